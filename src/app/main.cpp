@@ -1,0 +1,42 @@
+// corvalt: the game, its level validator and its tools, behind one command.
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/runner.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"corvalt: a first-person horror game for touch-screen phones"};
+    app.set_version_flag("--version", std::string("corvalt ") + CORVALT_VERSION);
+    app.require_subcommand(1);
+
+    corvalt::app::RunOptions run;
+    std::string root;
+    auto* runCmd = app.add_subcommand("run", "Play a scene");
+    runCmd->add_option("--scene", run.scene, "Scene to start at")->capture_default_str();
+    runCmd->add_flag("--headless", run.headless, "No window: fixed 1/60 s frames, log to standard output");
+    auto* secondsOpt = runCmd->add_option("--seconds", run.seconds, "Game seconds to run (headless default 60)")
+                           ->check(CLI::PositiveNumber);
+    runCmd->add_option("--frames", run.frames, "Frames to run")->excludes(secondsOpt);
+    runCmd->add_option("--seed", run.seed, "Seed of the random generator")->capture_default_str();
+    runCmd->add_option("--script", run.script, "Scripted input file")->check(CLI::ExistingFile);
+    runCmd->add_option("--data-dir", run.dataDir, "Folder for saved preferences and other user data");
+    runCmd->add_option("--root", root, "Project folder holding levels/ and data/");
+
+    std::vector<std::string> files;
+    auto* validateCmd = app.add_subcommand("validate", "Check level and asset files (all of them by default)");
+    validateCmd->add_option("files", files, "Files to check");
+    validateCmd->add_option("--root", root, "Project folder holding levels/ and data/");
+
+    CLI11_PARSE(app, argc, argv);
+
+    const auto projectRoot = root.empty() ? corvalt::app::defaultRoot() : std::filesystem::path(root);
+    if (*runCmd) {
+        run.root = projectRoot;
+        if (!run.headless)
+            std::cout << "corvalt: no window front end in this build; running headless\n";
+        return corvalt::app::runHeadless(run, std::cout);
+    }
+    if (*validateCmd) return corvalt::app::validate(projectRoot, files, std::cout);
+    return 0;
+}

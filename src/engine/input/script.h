@@ -1,0 +1,61 @@
+#pragma once
+// Scripted input: a text file of timed input events that the headless runner
+// (and the end-to-end tests) feed to the named input, one line each:
+//
+//   # comment
+//   frame 10 down Interact        press a named button at frame 10
+//   frame 20 up Interact          release it
+//   frame 30 tap Interact         press, and release one frame later
+//   time 1.5 axis Horizontal 0.7  set a named axis at 1.5 s (unscaled)
+//
+// "frame N" counts frames from the start of the run; "time S" is unscaled
+// seconds since the start.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/level/problems.h"
+#include "engine/scene/system.h"
+
+namespace eng {
+
+struct ScriptEvent {
+    enum class When { Frame, Time };
+    enum class Action { Down, Up, Tap, Axis };
+    When when = When::Frame;
+    std::uint32_t frame = 0;
+    double time = 0;
+    Action action = Action::Down;
+    std::string name;
+    float value = 0;
+    int line = 0;
+};
+
+class InputScript {
+public:
+    // Every line is checked; problems name the file and line.
+    static InputScript parse(std::string_view text, const std::string& file, Problems& problems);
+    static InputScript load(const std::string& path, Problems& problems);
+    const std::vector<ScriptEvent>& events() const { return events_; }
+
+private:
+    std::vector<ScriptEvent> events_;
+};
+
+// Plays a script into the world's Input, just before it is stamped.
+class ScriptPlayer : public WorldSystem {
+public:
+    explicit ScriptPlayer(InputScript script);
+    int order() const override { return -2000; }
+    void beginFrame(World& world) override;
+    bool finished() const { return next_ >= events_.size() && releases_.empty(); }
+
+private:
+    std::vector<ScriptEvent> events_;  // sorted by when
+    std::size_t next_ = 0;
+    std::vector<std::pair<std::uint32_t, std::string>> releases_;  // taps to release
+};
+
+}  // namespace eng

@@ -1,0 +1,99 @@
+#include "engine/level/assets.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/level/registry.h"
+
+namespace eng {
+
+bool readJsonFile(const std::filesystem::path& file, const std::string& shownName, Json& out, Problems& problems) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        problems.add(shownName, "", "", "cannot be read");
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        out = Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> keep the useful part
+        const auto pos = what.find("parse error");
+        problems.add(shownName, "", "", "is not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<void> AssetStore::load(const std::string& path, std::type_index type, const ReadContext& ctx) {
+    const TypeRegistry::AssetType* wanted = registry_.assetType(type);
+    if (!wanted) {
+        ctx.problem("no asset type is registered for this field");
+        return nullptr;
+    }
+    if (auto it = cache_.find(path); it != cache_.end()) {
+        if (it->second.type != type) {
+            ctx.problem("'" + path + "' is not a " + wanted->name);
+            return nullptr;
+        }
+        return it->second.value;
+    }
+    const std::filesystem::path file = root_ / path;
+    if (path.find("..") != std::string::npos || !path.starts_with("data/")) {
+        ctx.problem("asset paths lie under data/, got '" + path + "'");
+        return nullptr;
+    }
+    Problems own;
+    Json j;
+    if (!readJsonFile(file, path, j, own)) {
+        ctx.problem("asset '" + path + "' cannot be loaded: " + own.all().front().what);
+        return nullptr;
+    }
+    if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) {
+        ctx.problem("'" + path + "' has no \"asset\" type");
+        return nullptr;
+    }
+    if (j["asset"].get<std::string>() != wanted->name) {
+        ctx.problem("'" + path + "' is a " + j["asset"].get<std::string>() + ", expected a " + wanted->name);
+        return nullptr;
+    }
+    ReadContext actx = ctx;
+    Problems assetProblems;
+    actx.problems = &assetProblems;
+    actx.file = path;
+    actx.object.clear();
+    actx.where.clear();
+    actx.self = nullptr;
+    std::shared_ptr<void> value = wanted->load(j, actx);
+    if (!assetProblems.empty()) {
+        if (ctx.problems) ctx.problems->append(assetProblems);
+        return nullptr;
+    }
+    cache_[path] = {type, value};
+    return value;
+}
+
+void AssetStore::check(const std::string& path, Problems& problems) {
+    Json j;
+    if (!readJsonFile(root_ / path, path, j, problems)) return;
+    if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) {
+        problems.add(path, "", "asset", "every file in data/ names its type in \"asset\"");
+        return;
+    }
+    const std::string typeName = j["asset"].get<std::string>();
+    const TypeRegistry::AssetType* type = registry_.assetType(typeName);
+    if (!type) {
+        problems.add(path, "", "asset", "unknown asset type '" + typeName + "'");
+        return;
+    }
+    ReadContext ctx;
+    ctx.registry = &registry_;
+    ctx.assets = this;
+    ctx.problems = &problems;
+    ctx.file = path;
+    type->load(j, ctx);
+}
+
+}  // namespace eng

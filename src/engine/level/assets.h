@@ -1,0 +1,47 @@
+#pragma once
+// AssetStore: the shared assets of data/ (animator controllers, timelines,
+// boss states, ...). Each file is read once; every field that names it gets
+// the same object, so run-time changes to an asset are seen by all users.
+// Every asset file is a JSON object whose "asset" key names its registered type.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include "engine/level/codecs.h"
+
+namespace eng {
+
+class TypeRegistry;
+
+class AssetStore {
+public:
+    AssetStore(std::filesystem::path root, const TypeRegistry& registry) : root_(std::move(root)), registry_(registry) {}
+
+    // `path` is relative to the project root ("data/anim/hunter.json").
+    // Null, with the problems reported through ctx, when it cannot be loaded.
+    std::shared_ptr<void> load(const std::string& path, std::type_index type, const ReadContext& ctx);
+    template <class A>
+    std::shared_ptr<A> load(const std::string& path, const ReadContext& ctx) {
+        return std::static_pointer_cast<A>(load(path, typeid(A), ctx));
+    }
+    // Checks one asset file on its own (the validator); reports into `problems`.
+    void check(const std::string& path, Problems& problems);
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    struct Entry {
+        std::type_index type = typeid(void);
+        std::shared_ptr<void> value;
+    };
+    std::filesystem::path root_;
+    const TypeRegistry& registry_;
+    std::map<std::string, Entry> cache_;
+};
+
+// Reads a whole JSON file, comments allowed; problems name the file.
+bool readJsonFile(const std::filesystem::path& file, const std::string& shownName, Json& out, Problems& problems);
+
+}  // namespace eng

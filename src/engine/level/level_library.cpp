@@ -1,0 +1,529 @@
+#include "engine/level/level_library.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/level/registry.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
+                                   "scale", "components", "children", "template", "comment"};
+
+bool isObjectKey(const std::string& k) {
+    return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), k) != std::end(kObjectKeys);
+}
+
+// Scene and template names become file names: keep them plain.
+bool safeName(std::string_view name, bool allowFolders) {
+    if (name.empty() || name.size() > 200) return false;
+    if (name.find("..") != std::string_view::npos) return false;
+    if (name.front() == '/' || name.back() == '/') return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == ' ' || c == '.' || (allowFolders && c == '/');
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string join(const std::vector<std::string>& names) {
+    std::string s;
+    for (const auto& n : names) s += (s.empty() ? "" : ", ") + n;
+    return s;
+}
+
+// Components in list form: [{ "type": T, fields... }].
+Json componentsAsList(const Json& comps) {
+    if (comps.is_array()) return comps;
+    Json list = Json::array();
+    if (!comps.is_object()) return list;
+    for (const auto& [type, fields] : comps.items()) {
+        Json entry = fields.is_object() ? fields : Json::object();
+        if (!fields.is_object()) entry["$bad"] = fields;
+        entry["type"] = type;
+        list.push_back(entry);
+    }
+    return list;
+}
+
+}  // namespace
+
+struct LevelLibrary::Build {
+    LevelLibrary& lib;
+    World& world;
+    Problems& problems;
+    std::vector<std::function<void()>> deferred;
+    std::vector<std::string> templateStack;
+
+    ReadContext context(const std::string& file, const std::string& object, const std::string& where,
+                        GameObject* self) {
+        ReadContext c;
+        c.world = &world;
+        c.registry = &lib.registry_;
+        c.assets = &lib.assets_;
+        c.levels = &lib;
+        c.problems = &problems;
+        c.deferred = &deferred;
+        c.file = file;
+        c.object = object;
+        c.where = where;
+        c.self = self;
+        return c;
+    }
+
+    // The template's object with the instance's keys laid over it.
+    bool expandTemplate(const Json& instance, const std::string& file, const std::string& where, Json& out) {
+        const Json& t = instance["template"];
+        if (!t.is_string()) {
+            problems.add(file, where, "template", "expected a template name, got " + describeJson(t));
+            return false;
+        }
+        const std::string name = t.get<std::string>();
+        if (std::find(templateStack.begin(), templateStack.end(), name) != templateStack.end() ||
+            templateStack.size() > 16) {
+            problems.add(file, where, "template", "template '" + name + "' contains itself");
+            return false;
+        }
+        if (!lib.hasTemplate(name)) {
+            problems.add(file, where, "template", "no template '" + name + "'");
+            return false;
+        }
+        const Json* base = lib.loadJson(lib.templatePath(name), problems);
+        if (!base) return false;
+        if (!base->is_object()) {
+            problems.add(lib.templatePath(name), "", "", "a template holds one object");
+            return false;
+        }
+        Json merged = *base;
+        if (base->contains("template")) {
+            templateStack.push_back(name);
+            const bool ok = expandTemplate(*base, lib.templatePath(name), "", merged);
+            templateStack.pop_back();
+            if (!ok) return false;
+        }
+        for (const auto& [key, value] : instance.items()) {
+            if (key == "template") continue;
+            if (key == "components" && merged.contains("components")) {
+                Json list = componentsAsList(merged["components"]);
+                for (const Json& entry : componentsAsList(value)) {
+                    auto same = std::find_if(list.begin(), list.end(), [&](const Json& e) {
+                        return e.contains("type") && entry.contains("type") && e["type"] == entry["type"];
+                    });
+                    if (same == list.end() || !entry.is_object()) {
+                        list.push_back(entry);
+                        continue;
+                    }
+                    for (const auto& [fk, fv] : entry.items()) (*same)[fk] = fv;
+                }
+                merged["components"] = list;
+            } else if (key == "children" && merged.contains("children") && merged["children"].is_array() &&
+                       value.is_array()) {
+                for (const Json& c : value) merged["children"].push_back(c);
+            } else {
+                merged[key] = value;
+            }
+        }
+        merged.erase("template");
+        templateStack.push_back(name);
+        out = std::move(merged);
+        return true;
+    }
+
+    GameObject* object(const Json& in, GameObject* parent, const std::string& file, const std::string& parentPath,
+                       std::size_t index) {
+        const std::string fallback = (parentPath.empty() ? "" : parentPath + "/") + "#" + std::to_string(index);
+        if (!in.is_object()) {
+            problems.add(file, fallback, "", "expected an object, got " + describeJson(in));
+            return nullptr;
+        }
+        Json expanded;
+        const Json* jp = &in;
+        const std::size_t depth = templateStack.size();
+        if (in.contains("template")) {
+            if (!expandTemplate(in, file, fallback, expanded)) return nullptr;
+            jp = &expanded;
+        }
+        const Json& j = *jp;
+        std::string name = "GameObject";
+        if (j.contains("name")) {
+            if (!j["name"].is_string() || j["name"].get<std::string>().empty() ||
+                j["name"].get<std::string>().find('/') != std::string::npos) {
+                problems.add(file, fallback, "name", "expected a name without '/', got " + describeJson(j["name"]));
+            } else {
+                name = j["name"].get<std::string>();
+            }
+        }
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        for (const auto& [key, value] : j.items())
+            if (!isObjectKey(key))
+                problems.add(file, path, key,
+                             "unknown key (an object has name, tag, layer, active, position, rotation, scale, "
+                             "components, children, template)");
+
+        GameObject& o = world.createObject(name, parent);
+        if (j.contains("tag")) {
+            if (j["tag"].is_string())
+                o.setTag(j["tag"].get<std::string>());
+            else
+                problems.add(file, path, "tag", "expected a string, got " + describeJson(j["tag"]));
+        }
+        if (j.contains("layer")) {
+            const Json& l = j["layer"];
+            if (l.is_number_integer() && l.get<long long>() >= 0 && l.get<long long>() < 32) {
+                o.setLayer(l.get<int>());
+            } else if (l.is_string() && world.layers().layer(l.get<std::string>()) >= 0) {
+                o.setLayer(world.layers().layer(l.get<std::string>()));
+            } else {
+                problems.add(file, path, "layer", "expected a layer number 0..31 or a layer name, got " + describeJson(l));
+            }
+        }
+        if (j.contains("active")) {
+            if (j["active"].is_boolean())
+                o.setActive(j["active"].get<bool>());
+            else
+                problems.add(file, path, "active", "expected true or false, got " + describeJson(j["active"]));
+        }
+        if (j.contains("position")) {
+            Vec3 p = o.transform().localPosition();
+            FieldCodec<Vec3>::read(j["position"], p, context(file, path, "position", &o));
+            o.transform().setLocalPosition(p);
+        }
+        if (j.contains("rotation")) {
+            Quat q = o.transform().localRotation();
+            FieldCodec<Quat>::read(j["rotation"], q, context(file, path, "rotation", &o));
+            o.transform().setLocalRotation(q);
+        }
+        if (j.contains("scale")) {
+            Vec3 s = o.transform().localScale();
+            if (j["scale"].is_number()) {
+                float u = 1;
+                FieldCodec<float>::read(j["scale"], u, context(file, path, "scale", &o));
+                s = Vec3(u);
+            } else {
+                FieldCodec<Vec3>::read(j["scale"], s, context(file, path, "scale", &o));
+            }
+            o.transform().setLocalScale(s);
+        }
+        if (j.contains("components")) components(j["components"], o, file, path);
+        if (j.contains("children")) {
+            const Json& kids = j["children"];
+            if (!kids.is_array()) {
+                problems.add(file, path, "children", "expected a list of objects, got " + describeJson(kids));
+            } else {
+                for (std::size_t i = 0; i < kids.size(); ++i) object(kids[i], &o, file, path, i);
+            }
+        }
+        templateStack.resize(depth);
+        return &o;
+    }
+
+    void components(const Json& comps, GameObject& o, const std::string& file, const std::string& path) {
+        if (!comps.is_object() && !comps.is_array()) {
+            problems.add(file, path, "components", "expected an object of components, got " + describeJson(comps));
+            return;
+        }
+        for (const Json& entry : componentsAsList(comps)) {
+            if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+                problems.add(file, path, "components", "each component needs a \"type\"");
+                continue;
+            }
+            const std::string type = entry["type"].get<std::string>();
+            const TypeInfo* info = lib.registry_.find(type);
+            if (!info) {
+                problems.add(file, path, type, "unknown component type");
+                continue;
+            }
+            if (!info->create) {
+                problems.add(file, path, type, "is an abstract type and cannot be added");
+                continue;
+            }
+            if (entry.contains("$bad")) {
+                problems.add(file, path, type, "expected an object of fields, got " + describeJson(entry["$bad"]));
+                continue;
+            }
+            Component& c = info->create(o);
+            for (const auto& [key, value] : entry.items()) {
+                if (key == "type" || key == "comment") continue;
+                const FieldInfo* f = info->field(key);
+                if (!f) {
+                    std::vector<std::string> names;
+                    for (const FieldInfo& fi : info->fields) names.push_back(fi.name);
+                    problems.add(file, path, type + "." + key,
+                                 "unknown field" + (names.empty() ? std::string(" (it has none)")
+                                                                  : " (fields: " + join(names) + ")"));
+                    continue;
+                }
+                ReadContext ctx = context(file, path, type + "." + key, &o);
+                f->read(c, value, ctx);
+            }
+        }
+    }
+
+    void finish() {
+        // References resolve once everything exists; a resolution may queue more.
+        for (std::size_t i = 0; i < deferred.size(); ++i) {
+            auto fn = std::move(deferred[i]);
+            fn();
+        }
+        deferred.clear();
+    }
+};
+
+LevelLibrary::LevelLibrary(fs::path root, TypeRegistry& registry, Log& log)
+    : root_(std::move(root)), registry_(registry), log_(log), assets_(root_, registry) {}
+
+LevelLibrary::~LevelLibrary() = default;
+
+bool LevelLibrary::hasScene(std::string_view name) const {
+    if (!safeName(name, false)) return false;
+    std::error_code ec;
+    return fs::is_regular_file(root_ / "levels" / (std::string(name) + ".json"), ec);
+}
+
+std::string LevelLibrary::templatePath(std::string_view name) const {
+    std::string n(name);
+    if (!n.starts_with("templates/")) n = "templates/" + n;
+    return "levels/" + n + ".json";
+}
+
+bool LevelLibrary::hasTemplate(std::string_view name) const {
+    if (!safeName(name, true)) return false;
+    std::error_code ec;
+    return fs::is_regular_file(root_ / templatePath(name), ec);
+}
+
+std::vector<std::string> LevelLibrary::sceneNames() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(root_ / "levels", ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> LevelLibrary::templateNames() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    const fs::path base = root_ / "levels" / "templates";
+    for (const auto& e : fs::recursive_directory_iterator(base, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") {
+            fs::path rel = fs::relative(e.path(), base);
+            rel.replace_extension();
+            out.push_back("templates/" + rel.generic_string());
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const Json* LevelLibrary::loadJson(const std::string& relPath, Problems& problems) {
+    if (auto it = cache_.find(relPath); it != cache_.end()) return &it->second;
+    Json j;
+    if (!readJsonFile(root_ / relPath, relPath, j, problems)) return nullptr;
+    return &cache_.emplace(relPath, std::move(j)).first->second;
+}
+
+void LevelLibrary::buildSceneJson(World& world, Scene& scene, const Json& j, const std::string& file,
+                                  Problems& problems) {
+    Build b{*this, world, problems, {}, {}};
+    if (!j.is_object()) {
+        problems.add(file, "", "", "a scene file holds one object with \"scene\" and \"objects\"");
+        return;
+    }
+    for (const auto& [key, value] : j.items()) {
+        if (key == "comment" || key == "objects") continue;
+        if (key == "scene") {
+            if (!value.is_string())
+                problems.add(file, "", "scene", "expected the scene name, got " + describeJson(value));
+            else if (!scene.name().empty() && value.get<std::string>() != scene.name())
+                problems.add(file, "", "scene",
+                             "says \"" + value.get<std::string>() + "\" but the file is for \"" + scene.name() + "\"");
+        } else if (key == "buildIndex") {
+            if (value.is_number_integer())
+                scene.setBuildIndex(value.get<int>());
+            else
+                problems.add(file, "", "buildIndex", "expected a whole number, got " + describeJson(value));
+        } else if (key == "layers") {
+            if (!value.is_object()) {
+                problems.add(file, "", "layers", "expected {\"10\": \"Player\", ...}, got " + describeJson(value));
+                continue;
+            }
+            for (const auto& [num, layerName] : value.items()) {
+                int n = -1;
+                try {
+                    std::size_t used = 0;
+                    n = std::stoi(num, &used);
+                    if (used != num.size()) n = -1;
+                } catch (...) {
+                    n = -1;
+                }
+                if (!LayerNames::valid(n) || !layerName.is_string())
+                    problems.add(file, "", "layers." + num, "expected a layer number 0..31 with a name");
+                else
+                    world.layers().set(n, layerName.get<std::string>());
+            }
+        } else if (const auto* check = registry_.section(key)) {
+            ReadContext ctx = b.context(file, "", key, nullptr);
+            (*check)(value, ctx);
+            scene.setSection(key, value);
+        } else {
+            problems.add(file, "", key, "unknown section");
+        }
+    }
+    if (!j.contains("objects")) {
+        problems.add(file, "", "objects", "missing: a scene lists its objects");
+    } else if (!j["objects"].is_array()) {
+        problems.add(file, "", "objects", "expected a list of objects, got " + describeJson(j["objects"]));
+    } else {
+        const Json& objs = j["objects"];
+        for (std::size_t i = 0; i < objs.size(); ++i) b.object(objs[i], nullptr, file, "", i);
+    }
+    b.finish();
+}
+
+Problems LevelLibrary::checkInScratch(const std::function<void(World&, Problems&)>& build) {
+    Problems problems;
+    Log quiet;
+    WorldConfig config;
+    config.installSystems = false;
+    World scratch(registry_, quiet, config);
+    scratch.setLevels(this);
+    scratch.setAssets(&assets_);
+    scratch.beginBatch();
+    build(scratch, problems);
+    scratch.discardBatch();
+    return problems;
+}
+
+Problems LevelLibrary::validateScene(std::string_view name) {
+    const std::string file = "levels/" + std::string(name) + ".json";
+    if (!hasScene(name)) {
+        Problems p;
+        p.add(file, "", "", "no such scene");
+        return p;
+    }
+    return checkInScratch([&](World& w, Problems& problems) {
+        const Json* j = loadJson(file, problems);
+        if (!j) return;
+        Scene scene{std::string(name), 0};
+        buildSceneJson(w, scene, *j, file, problems);
+    });
+}
+
+Problems LevelLibrary::validateSceneText(std::string_view text, const std::string& shownName) {
+    return checkInScratch([&](World& w, Problems& problems) {
+        Json j;
+        try {
+            j = Json::parse(text, nullptr, true, true);
+        } catch (const Json::parse_error& e) {
+            problems.add(shownName, "", "", std::string("is not valid JSON: ") + e.what());
+            return;
+        }
+        Scene scene{"", 0};
+        buildSceneJson(w, scene, j, shownName, problems);
+    });
+}
+
+Problems LevelLibrary::validateTemplate(std::string_view name) {
+    return checkInScratch([&](World& w, Problems& problems) {
+        if (!hasTemplate(name)) {
+            problems.add(templatePath(name), "", "", "no such template");
+            return;
+        }
+        Build b{*this, w, problems, {}, {}};
+        Json inst = {{"template", std::string(name)}};
+        b.object(inst, nullptr, templatePath(name), "", 0);
+        b.finish();
+    });
+}
+
+Problems LevelLibrary::validateAsset(const std::string& path) {
+    Problems p;
+    assets_.check(path, p);
+    return p;
+}
+
+Problems LevelLibrary::validateFile(const fs::path& file) {
+    std::error_code ec;
+    fs::path abs = fs::weakly_canonical(file, ec);
+    fs::path rel = fs::relative(abs, fs::weakly_canonical(root_, ec), ec);
+    const std::string r = rel.generic_string();
+    if (!ec && r.starts_with("levels/templates/")) {
+        fs::path t = fs::path(r.substr(std::string("levels/").size()));
+        t.replace_extension();
+        return validateTemplate(t.generic_string());
+    }
+    if (!ec && r.starts_with("levels/") && rel.parent_path() == "levels") return validateScene(rel.stem().string());
+    if (!ec && r.starts_with("data/")) return validateAsset(r);
+    // Outside the project tree: judge by content.
+    Problems p;
+    Json j;
+    if (!readJsonFile(file, file.string(), j, p)) return p;
+    if (j.is_object() && j.contains("asset")) {
+        p.add(file.string(), "", "", "assets are checked from the project's data/ folder");
+        return p;
+    }
+    return validateSceneText(j.dump(), file.string());
+}
+
+Problems LevelLibrary::validateAll() {
+    Problems all;
+    for (const auto& s : sceneNames()) all.append(validateScene(s));
+    for (const auto& t : templateNames()) all.append(validateTemplate(t));
+    std::error_code ec;
+    std::vector<std::string> assets;
+    for (const auto& e : fs::recursive_directory_iterator(root_ / "data", ec))
+        if (e.is_regular_file() && e.path().extension() == ".json")
+            assets.push_back(fs::relative(e.path(), root_).generic_string());
+    std::sort(assets.begin(), assets.end());
+    for (const auto& a : assets) all.append(validateAsset(a));
+    return all;
+}
+
+bool LevelLibrary::checkScene(std::string_view name) {
+    // A fresh read each time, so a designer's edit shows on the next load.
+    cache_.clear();
+    checkedTemplates_.clear();
+    Problems p = validateScene(name);
+    for (const Problem& pr : p.all()) log_.error(pr.format());
+    return p.empty();
+}
+
+void LevelLibrary::buildScene(World& world, Scene& scene) {
+    Problems problems;
+    const std::string file = "levels/" + scene.name() + ".json";
+    const Json* j = loadJson(file, problems);
+    if (j) buildSceneJson(world, scene, *j, file, problems);
+    for (const Problem& pr : problems.all()) log_.error(pr.format());
+}
+
+GameObject* LevelLibrary::buildTemplate(World& world, std::string_view name, GameObject* parent) {
+    Problems problems;
+    if (!hasTemplate(name)) {
+        log_.error("Instantiate: no template '" + std::string(name) + "'");
+        return nullptr;
+    }
+    // Checked on its own first: a broken template must not leave half an object.
+    const std::string key(name);
+    if (!checkedTemplates_.contains(key)) {
+        Problems check = validateTemplate(name);
+        if (!check.empty()) {
+            for (const Problem& pr : check.all()) log_.error(pr.format());
+            return nullptr;
+        }
+        checkedTemplates_.insert(key);
+    }
+    Build b{*this, world, problems, {}, {}};
+    Json inst = {{"template", std::string(name)}};
+    GameObject* root = b.object(inst, parent, templatePath(name), parent ? parent->path() : "", 0);
+    b.finish();
+    for (const Problem& pr : problems.all()) log_.error(pr.format());
+    return root;
+}
+
+}  // namespace eng

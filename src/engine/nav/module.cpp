@@ -1,0 +1,7 @@
+#include "engine/modules.h"
+
+namespace eng {
+
+void registerNavigationTypes(TypeRegistry& /*registry*/) {}
+
+}  // namespace eng

@@ -1,0 +1,7 @@
+#include "engine/modules.h"
+
+namespace eng {
+
+void registerRenderTypes(TypeRegistry& /*registry*/) {}
+
+}  // namespace eng
