@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/front_end.h"
 #include "app/runner.h"
+#include "app/tool_commands.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"corvalt: a first-person horror game for touch-screen phones"};
@@ -28,15 +30,22 @@ int main(int argc, char** argv) {
     validateCmd->add_option("files", files, "Files to check");
     validateCmd->add_option("--root", root, "Project folder holding levels/ and data/");
 
+    corvalt::app::ToolCommands tools;
+    corvalt::app::addToolCommands(app, tools);
+
     CLI11_PARSE(app, argc, argv);
 
     const auto projectRoot = root.empty() ? corvalt::app::defaultRoot() : std::filesystem::path(root);
     if (*runCmd) {
         run.root = projectRoot;
-        if (!run.headless)
-            std::cout << "corvalt: no window front end in this build; running headless\n";
+        if (!run.headless) {
+            if (corvalt::app::windowAvailable()) return corvalt::app::runWindowed(run, std::cout);
+            std::cout << "corvalt: no window can be opened here; running headless\n";
+        }
         return corvalt::app::runHeadless(run, std::cout);
     }
     if (*validateCmd) return corvalt::app::validate(projectRoot, files, std::cout);
+    for (const auto& handler : tools.handlers)
+        if (auto status = handler()) return *status;
     return 0;
 }

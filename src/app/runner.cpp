@@ -1,5 +1,7 @@
 #include "app/runner.h"
 
+#include "app/services_setup.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -50,8 +52,10 @@ int runHeadless(const RunOptions& options, std::ostream& out) {
     registerAllTypes(registry);
     eng::LevelLibrary levels(root, registry, log);
 
+    auto services = makeServices(options, log);
     eng::WorldConfig config;
     config.seed = options.seed;
+    config.services = services->view();
     eng::World world(registry, log, config);
     worldPtr = &world;
     world.setLevels(&levels);
