@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     runCmd->add_option("--seed", run.seed, "Seed of the random generator")->capture_default_str();
     runCmd->add_option("--script", run.script, "Scripted input file")->check(CLI::ExistingFile);
     runCmd->add_option("--data-dir", run.dataDir, "Folder for saved preferences and other user data");
+    runCmd->add_option("--trace", run.trace, "Extra trace lines: cues, scenes, ... or all")->delimiter(',');
     runCmd->add_option("--root", root, "Project folder holding levels/ and data/");
 
     std::vector<std::string> files;

@@ -24,6 +24,12 @@ fs::path defaultRoot() {
     return CORVALT_SOURCE_ROOT;
 }
 
+bool RunOptions::traces(const std::string& what) const {
+    for (const auto& t : trace)
+        if (t == what || t == "all") return true;
+    return false;
+}
+
 void registerAllTypes(eng::TypeRegistry& registry) {
     eng::registerEngineTypes(registry);
     registerGameTypes(registry);

@@ -25,6 +25,10 @@ struct RunOptions {
     std::string script;
     std::string dataDir;
     std::filesystem::path root;
+    // What to trace besides the log ("cues", "scenes", ...); each module
+    // that can trace reads its own name here.
+    std::vector<std::string> trace;
+    bool traces(const std::string& what) const;
 };
 
 // The project root holding levels/ and data/: $CORVALT_ROOT, else the

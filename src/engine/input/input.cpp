@@ -17,6 +17,41 @@ void Input::beginFrame(World& world) {
         b.pressedSinceStamp = false;
     }
     axes_ = rawAxes_;
+
+    std::vector<PointerState> next;
+    for (auto it = rawPointers_.begin(); it != rawPointers_.end();) {
+        RawPointer& raw = it->second;
+        const PointerState* prev = pointer(it->first);
+        const bool was = prev && prev->held;
+        PointerState p;
+        p.id = it->first;
+        p.position = raw.position;
+        p.delta = was ? raw.position - prev->position : Vec2(0, 0);
+        p.held = raw.held || (raw.pressedSinceStamp && !was);
+        p.pressed = p.held && !was;
+        p.released = was && !p.held;
+        raw.pressedSinceStamp = false;
+        if (p.held || p.released) next.push_back(p);
+        if (!p.held && !raw.held) {
+            it = rawPointers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    pointers_ = std::move(next);
+}
+
+void Input::setPointer(int id, Vec2 position, bool held) {
+    RawPointer& raw = rawPointers_[id];
+    if (held && !raw.held) raw.pressedSinceStamp = true;
+    raw.position = position;
+    raw.held = held;
+}
+
+const PointerState* Input::pointer(int id) const {
+    for (const PointerState& p : pointers_)
+        if (p.id == id) return &p;
+    return nullptr;
 }
 
 void Input::setButton(std::string_view name, bool held) {

@@ -71,6 +71,35 @@ InputScript InputScript::parse(std::string_view text, const std::string& file, P
             continue;
         }
         const std::string& action = w[2];
+        if (action == "touch" || action == "click") {
+            // touch ID down|move X Y, touch ID up, click X Y
+            double id = 0, x = 0, y = 0;
+            bool ok = false;
+            if (action == "click" && w.size() == 5 && parseDouble(w[3], x) && parseDouble(w[4], y)) {
+                ev.action = ScriptEvent::Action::Click;
+                ok = true;
+            } else if (action == "touch" && w.size() >= 5 && parseDouble(w[3], id) && std::floor(id) == id &&
+                       std::abs(id) < 1000) {
+                ev.pointer = static_cast<int>(id);
+                if ((w[4] == "down" || w[4] == "move") && w.size() == 7 && parseDouble(w[5], x) &&
+                    parseDouble(w[6], y)) {
+                    ev.action = w[4] == "down" ? ScriptEvent::Action::TouchDown : ScriptEvent::Action::TouchMove;
+                    ok = true;
+                } else if (w[4] == "up" && w.size() == 5) {
+                    ev.action = ScriptEvent::Action::TouchUp;
+                    ok = true;
+                }
+            }
+            if (!ok || std::abs(x) > 1e6 || std::abs(y) > 1e6) {
+                bad(action == "click" ? "expected 'click X Y'" : "expected 'touch ID down|move X Y' or 'touch ID up'");
+                continue;
+            }
+            ev.x = static_cast<float>(x);
+            ev.y = static_cast<float>(y);
+            script.events_.push_back(std::move(ev));
+            if (end == text.size()) break;
+            continue;
+        }
         const std::size_t want = action == "axis" ? 5 : 4;
         if (w.size() != want) {
             bad(action == "axis" ? "expected 'axis NAME VALUE'" : "expected '" + action + " NAME'");
@@ -92,7 +121,7 @@ InputScript InputScript::parse(std::string_view text, const std::string& file, P
             }
             ev.value = static_cast<float>(v);
         } else {
-            bad("unknown action '" + action + "' (down, up, tap, axis)");
+            bad("unknown action '" + action + "' (down, up, tap, axis, touch, click)");
             continue;
         }
         script.events_.push_back(std::move(ev));
@@ -135,6 +164,14 @@ void ScriptPlayer::beginFrame(World& world) {
             ++it;
         }
     }
+    for (auto it = lifts_.begin(); it != lifts_.end();) {
+        if (it->first <= frame) {
+            input.setPointer(it->second.pointer, {it->second.x, it->second.y}, false);
+            it = lifts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (const ScriptEvent& ev : events_) {
         const bool due = ev.when == ScriptEvent::When::Frame ? ev.frame == frame
                                                               : ev.time <= now + 1e-9 && ev.time > now - world.time().unscaledDeltaTime - 1e-9;
@@ -147,6 +184,19 @@ void ScriptPlayer::beginFrame(World& world) {
                 releases_.emplace_back(frame + 1, ev.name);
                 break;
             case ScriptEvent::Action::Axis: input.setAxis(ev.name, ev.value); break;
+            case ScriptEvent::Action::TouchDown:
+            case ScriptEvent::Action::TouchMove:
+                input.setPointer(ev.pointer, {ev.x, ev.y}, true);
+                break;
+            case ScriptEvent::Action::TouchUp: {
+                const PointerState* p = input.pointer(ev.pointer);
+                input.setPointer(ev.pointer, p ? p->position : Vec2(0, 0), false);
+                break;
+            }
+            case ScriptEvent::Action::Click:
+                input.setPointer(0, {ev.x, ev.y}, true);
+                lifts_.emplace_back(frame + 1, ev);
+                break;
         }
     }
     next_ = 0;
