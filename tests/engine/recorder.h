@@ -10,7 +10,11 @@
 
 namespace corvalt::test {
 
-using Journal = std::vector<std::string>;
+// A list of what happened; a Recorder pointed at it lets go when it dies.
+struct Journal : std::vector<std::string> {
+    using std::vector<std::string>::vector;
+    ~Journal();
+};
 
 // Records every lifecycle hook and phase as "<object name>.<hook>" into
 // the journal a test points `Recorder::into` at before creating them.
@@ -30,6 +34,10 @@ public:
     void physicsStep() override { note("physics"); }
     void onDestroy() override { note("destroy"); }
 };
+
+inline Journal::~Journal() {
+    if (Recorder::into == this) Recorder::into = nullptr;
+}
 
 // Takes no phase at all: must cost nothing per frame.
 class Idle : public eng::Component {};

@@ -68,7 +68,7 @@ TEST(Sequence, RunsToItsFirstWaitAtOnceThenWaitsScaledSeconds) {
     EXPECT_EQ(s.log, (Journal{"begin"}));
     w.stepSeconds(0.45);
     EXPECT_EQ(s.log.size(), 1u);
-    w.stepSeconds(0.1);
+    w.step(3);  // t = 0.5
     EXPECT_EQ(s.log.back(), "after wait");
     w.step();
     EXPECT_EQ(s.log.back(), "next frame");

@@ -21,6 +21,11 @@ struct Time {
     float timeScale = 1;
     float fixedDeltaTime = kFixedDeltaTime;
     bool inFixedStep = false;
+    bool inFrame = false;            // inside World::step
+
+    // The frame that code running now belongs to: between two frames it is
+    // the one that just ended.
+    std::uint32_t currentFrame() const { return inFrame ? frameCount : frameCount - 1; }
 };
 
 }  // namespace eng

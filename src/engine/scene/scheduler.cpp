@@ -61,7 +61,7 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) {
     const Time& t = task->scheduler->time();
     task->wait = std::move(request);
     task->waitStart = task->wait.kind == WaitKind::Realtime ? t.unscaledTime : t.time;
-    task->waitFrame = t.frameCount;
+    task->waitFrame = t.currentFrame();
 }
 
 // ---- Scheduler ----------------------------------------------------------------
@@ -198,7 +198,7 @@ void Scheduler::runEndOfFrame() {
 
 void Scheduler::schedule(Component& owner, InvokeKey key, std::function<void()> call, double delay,
                          double interval) {
-    calls_.push_back(Call{&owner, key, std::move(call), time_.time + delay, interval, time_.frameCount});
+    calls_.push_back(Call{&owner, key, std::move(call), time_.time + delay, interval, time_.currentFrame()});
     ++owner.invokeCount_;
 }
 

@@ -563,6 +563,7 @@ void World::runPhysicsSteps() {
 
 void World::step(float dt) {
     dt = std::max(0.0f, dt);
+    time_.inFrame = true;
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
@@ -583,6 +584,7 @@ void World::step(float dt) {
     for (auto& [type, sys] : systems_) sys->endFrame(*this);
     reapDestroyed();
     ++time_.frameCount;
+    time_.inFrame = false;
 }
 
 }  // namespace eng
