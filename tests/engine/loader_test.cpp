@@ -133,9 +133,20 @@ TEST(Loader, ReportsEveryProblemAtOnce) {
 
 TEST(Loader, NotJsonNamesTheFile) {
     TestWorld w(fixturesRoot() / "project", 1, registerProbe);
-    eng::Problems p = w.levels().validateSceneText("{ \"scene\": ", "T.json");
-    ASSERT_EQ(p.size(), 1u);
-    EXPECT_TRUE(p.all()[0].format().starts_with("T.json: is not valid JSON")) << p.text();
+    // Truncated, a number too large for any type, and a hopeless nesting.
+    for (const std::string& text : {std::string("{ \"scene\": "), std::string("33333E33333E"),
+                                   std::string(R"({"scene": "T", "objects": [{"name": "A", "position": [1e999, 0, 0]}]})")}) {
+        eng::Problems p = w.levels().validateSceneText(text, "T.json");
+        ASSERT_EQ(p.size(), 1u) << text;
+        EXPECT_TRUE(p.all()[0].format().starts_with("T.json: is not valid JSON")) << p.text();
+    }
+    std::string deep = R"({"scene": "T", "objects": [)";
+    for (int i = 0; i < 200; ++i) deep += R"({"name": "N", "children": [)";
+    for (int i = 0; i < 200; ++i) deep += "]}";
+    deep += "]}";
+    eng::Problems p = w.levels().validateSceneText(deep, "T.json");
+    ASSERT_EQ(p.size(), 1u) << p.text();
+    EXPECT_NE(p.all()[0].format().find("nested deeper than 64 levels"), std::string::npos);
 }
 
 TEST(Loader, ValidSceneHasNoProblemsAndWiresOperations) {

@@ -17,7 +17,7 @@ bool readJsonFile(const std::filesystem::path& file, const std::string& shownNam
     ss << in.rdbuf();
     try {
         out = Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse_error, and out_of_range for huge numbers
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> keep the useful part
         const auto pos = what.find("parse error");

@@ -55,6 +55,7 @@ Json componentsAsList(const Json& comps) {
 }  // namespace
 
 struct LevelLibrary::Build {
+    static constexpr int kMaxDepth = 64;
     LevelLibrary& lib;
     World& world;
     Problems& problems;
@@ -136,15 +137,19 @@ struct LevelLibrary::Build {
     }
 
     GameObject* object(const Json& in, GameObject* parent, const std::string& file, const std::string& parentPath,
-                       std::size_t index) {
+                       std::size_t index, int depth = 0) {
         const std::string fallback = (parentPath.empty() ? "" : parentPath + "/") + "#" + std::to_string(index);
+        if (depth > kMaxDepth) {
+            problems.add(file, fallback, "children", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            return nullptr;
+        }
         if (!in.is_object()) {
             problems.add(file, fallback, "", "expected an object, got " + describeJson(in));
             return nullptr;
         }
         Json expanded;
         const Json* jp = &in;
-        const std::size_t depth = templateStack.size();
+        const std::size_t stackDepth = templateStack.size();
         if (in.contains("template")) {
             if (!expandTemplate(in, file, fallback, expanded)) return nullptr;
             jp = &expanded;
@@ -216,10 +221,10 @@ struct LevelLibrary::Build {
             if (!kids.is_array()) {
                 problems.add(file, path, "children", "expected a list of objects, got " + describeJson(kids));
             } else {
-                for (std::size_t i = 0; i < kids.size(); ++i) object(kids[i], &o, file, path, i);
+                for (std::size_t i = 0; i < kids.size(); ++i) object(kids[i], &o, file, path, i, depth + 1);
             }
         }
-        templateStack.resize(depth);
+        templateStack.resize(stackDepth);
         return &o;
     }
 
@@ -420,7 +425,7 @@ Problems LevelLibrary::validateSceneText(std::string_view text, const std::strin
         Json j;
         try {
             j = Json::parse(text, nullptr, true, true);
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {
             problems.add(shownName, "", "", std::string("is not valid JSON: ") + e.what());
             return;
         }
