@@ -24,7 +24,10 @@ public:
     // Sections of the level file beyond its objects ("physics",
     // "navigation", ...), already checked by their registered handlers;
     // the owning system reads them when the scene has loaded.
-    const nlohmann::json* section(const std::string& key) const;
+    const nlohmann::json* section(const std::string& key) const {
+        auto it = sections_.find(key);
+        return it == sections_.end() ? nullptr : &it->second;
+    }
     void setSection(const std::string& key, nlohmann::json value) { sections_[key] = std::move(value); }
 
 private:
