@@ -1,7 +1,18 @@
 #include "engine/modules.h"
 
+#include "engine/level/registry.h"
+#include "engine/render/components.h"
+#include "engine/render/material.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/world.h"
+
 namespace eng {
 
-void registerRenderTypes(TypeRegistry& /*registry*/) {}
+void registerRenderTypes(TypeRegistry& registry) {
+    registerMaterialAsset(registry);
+    registerRenderSection(registry);
+    registerRenderComponents(registry);
+    registry.addSystemInstaller([](World& world) { world.addSystem<RenderSystem>(); });
+}
 
 }  // namespace eng

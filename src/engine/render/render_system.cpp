@@ -1,0 +1,213 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include "engine/input/input.h"
+#include "engine/level/registry.h"
+#include "engine/render/components.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+
+// ---- settings -------------------------------------------------------------------
+
+RenderSettings RenderSettings::read(const Json& j, const ReadContext& ctx) {
+    RenderSettings s;
+    if (!j.is_object()) {
+        ctx.problem("expected an object with ambient, clearColor, fog, fogColor, fogStart, fogEnd, got " +
+                    describeJson(j));
+        return s;
+    }
+    const auto colour = [&](const Json& v, Vec3& out, const ReadContext& at) {
+        Vec4 c(out, 1.0f);
+        FieldCodec<Vec4>::read(v, c, at);
+        out = Vec3(c);
+    };
+    for (const auto& [key, value] : j.items()) {
+        const ReadContext at = ctx.at("." + key);
+        if (key == "ambient")
+            colour(value, s.ambient, at);
+        else if (key == "clearColor")
+            colour(value, s.clearColor, at);
+        else if (key == "fog")
+            FieldCodec<bool>::read(value, s.fog, at);
+        else if (key == "fogColor")
+            colour(value, s.fogColor, at);
+        else if (key == "fogStart")
+            FieldCodec<float>::read(value, s.fogStart, at);
+        else if (key == "fogEnd")
+            FieldCodec<float>::read(value, s.fogEnd, at);
+        else
+            at.problem("unknown key; the render section has ambient, clearColor, fog, fogColor, fogStart, fogEnd");
+    }
+    if (s.fogEnd <= s.fogStart)
+        ctx.at(".fogEnd").problem("must lie beyond fogStart (" + std::to_string(s.fogStart) + "), got " +
+                                  std::to_string(s.fogEnd));
+    return s;
+}
+
+void registerRenderSection(TypeRegistry& registry) {
+    registry.addSection("render", [](const Json& j, ReadContext& ctx) { RenderSettings::read(j, ctx); });
+}
+
+// ---- frustum --------------------------------------------------------------------
+
+Frustum Frustum::fromMatrix(const Mat4& m) {
+    // Gribb and Hartmann: each plane is the fourth row plus or minus another.
+    const auto row = [&m](int r) { return Vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+    Frustum f;
+    f.planes[0] = row(3) + row(0);
+    f.planes[1] = row(3) - row(0);
+    f.planes[2] = row(3) + row(1);
+    f.planes[3] = row(3) - row(1);
+    f.planes[4] = row(3) + row(2);
+    f.planes[5] = row(3) - row(2);
+    for (Vec4& p : f.planes) {
+        const float len = glm::length(Vec3(p));
+        if (len > 0) p /= len;
+    }
+    return f;
+}
+
+bool Frustum::intersects(const Vec3& min, const Vec3& max) const {
+    for (const Vec4& p : planes) {
+        // The corner of the box furthest along the plane's normal.
+        const Vec3 v{p.x >= 0 ? max.x : min.x, p.y >= 0 ? max.y : min.y, p.z >= 0 ? max.z : min.z};
+        if (glm::dot(Vec3(p), v) + p.w < 0) return false;
+    }
+    return true;
+}
+
+// ---- the system -----------------------------------------------------------------
+
+void RenderSystem::sceneBuilt(World&, Scene& scene) {
+    settings_ = {};
+    if (const Json* j = scene.section("render")) {
+        ReadContext quiet;  // checked when the level was read
+        settings_ = RenderSettings::read(*j, quiet);
+    }
+}
+
+namespace {
+template <class T>
+void prune(std::vector<Ref<T>>& list) {
+    std::erase_if(list, [](const Ref<T>& r) { return !r; });
+}
+}  // namespace
+
+void RenderSystem::track(Camera& c) {
+    for (const auto& r : cameras_)
+        if (r.get() == &c) return;
+    cameras_.emplace_back(&c);
+}
+
+void RenderSystem::track(Light& l) {
+    for (const auto& r : lights_)
+        if (r.get() == &l) return;
+    lights_.emplace_back(&l);
+}
+
+void RenderSystem::track(Renderer& r) {
+    if (r.tracked_) return;
+    r.tracked_ = true;
+    renderers_.emplace_back(&r);
+}
+
+std::vector<Camera*> RenderSystem::cameras() const {
+    std::vector<Camera*> out;
+    for (const auto& r : cameras_)
+        if (r && r->isActiveAndEnabled()) out.push_back(r.get());
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+std::vector<Light*> RenderSystem::lights() const {
+    std::vector<Light*> out;
+    for (const auto& r : lights_)
+        if (r && r->isActiveAndEnabled()) out.push_back(r.get());
+    return out;
+}
+
+std::vector<Renderer*> RenderSystem::renderers() const {
+    std::vector<Renderer*> out;
+    for (const auto& r : renderers_)
+        if (r && r->isActiveAndEnabled()) out.push_back(r.get());
+    return out;
+}
+
+Camera* RenderSystem::mainCamera() const {
+    Camera* tagged = nullptr;
+    Camera* lowest = nullptr;
+    for (Camera* c : cameras()) {  // already in rising depth
+        if (!tagged && c->gameObject().compareTag("MainCamera")) tagged = c;
+        if (!lowest) lowest = c;
+    }
+    return tagged ? tagged : lowest;
+}
+
+Vec2 RenderSystem::screenSize(const World& world) const {
+    const Vec2 s = world.input().screenSize();
+    return {std::max(s.x, 1.0f), std::max(s.y, 1.0f)};
+}
+
+void RenderSystem::draw(World& world) {
+    prune(cameras_);
+    prune(lights_);
+    updateVisibility(world);
+    if (backend_) backend_->render(world, *this);
+}
+
+void RenderSystem::updateVisibility(World& world) {
+    const Vec2 screen = screenSize(world);
+    struct View {
+        const Camera* camera;
+        Frustum frustum;
+    };
+    std::vector<View> views;
+    for (const Camera* c : cameras())
+        views.push_back({c, Frustum::fromMatrix(c->projectionMatrix(screen.x / screen.y) * c->viewMatrix())});
+
+    visibleCount_ = 0;
+    // Hooks may enable or create renderers; those join the list and are
+    // looked at next frame.
+    const std::size_t count = renderers_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Renderer* r = renderers_[i].get();
+        if (!r) continue;
+        const bool live = r->isActiveAndEnabled();
+        bool seen = false;
+        if (live) {
+            const int layer = r->gameObject().layer();
+            const Aabb b = r->worldBounds();
+            for (const View& v : views)
+                if (v.camera->seesLayer(layer) && v.frustum.intersects(b.min, b.max)) {
+                    seen = true;
+                    break;
+                }
+        }
+        if (seen) ++visibleCount_;
+        if (seen == r->visible_) continue;
+        r->visible_ = seen;
+        // An inactive object hears nothing; its renderer simply counts as unseen.
+        GameObject& o = r->gameObject();
+        if (!o.activeInHierarchy() || o.destroyed()) continue;
+        std::vector<Ref<Component>> targets;
+        for (const auto& c : o.components())
+            if (!c->destroyed()) targets.emplace_back(c.get());
+        for (const auto& t : targets) {
+            if (!t) continue;
+            if (seen)
+                t->onBecameVisible();
+            else
+                t->onBecameInvisible();
+        }
+    }
+    std::erase_if(renderers_, [](const Ref<Renderer>& r) {
+        if (!r) return true;
+        if (r->isActiveAndEnabled() || r->visible_) return false;
+        r->tracked_ = false;  // tracked again when it is next enabled
+        return true;
+    });
+}
+
+}  // namespace eng

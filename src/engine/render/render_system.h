@@ -1,0 +1,104 @@
+#pragma once
+// RenderSystem: what the scene looks like, kept by every World so that
+// headless runs and the window agree. It holds the scene's render settings
+// (the level section "render"), the live cameras, lights and renderers, and
+// in the draw phase of each frame:
+//   1. works out which renderers some enabled camera sees, and tells their
+//      objects' components when that changes (onBecameVisible /
+//      onBecameInvisible), headless or not, from the screen size the Input
+//      holds;
+//   2. hands the frame to the back end, if the front end set one (the
+//      window's GL renderer); headless runs have none.
+//
+// The level section:
+//   "render": { "ambient": "#303038", "clearColor": [0.05, 0.05, 0.08],
+//               "fog": true, "fogColor": "#202028", "fogStart": 5, "fogEnd": 40 }
+
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/level/codecs.h"
+#include "engine/scene/system.h"
+
+namespace eng {
+
+class Camera;
+class Light;
+class Renderer;
+class TypeRegistry;
+
+struct RenderSettings {
+    Vec3 ambient{0.25f, 0.25f, 0.28f};
+    Vec3 clearColor{0.05f, 0.05f, 0.07f};
+    bool fog = false;
+    Vec3 fogColor{0.5f, 0.5f, 0.5f};
+    float fogStart = 0.0f;
+    float fogEnd = 300.0f;
+
+    // Reads the level section; problems name each key.
+    static RenderSettings read(const Json& j, const ReadContext& ctx);
+};
+
+// The six planes of a camera's view volume, pointing inwards.
+struct Frustum {
+    Vec4 planes[6];
+    static Frustum fromMatrix(const Mat4& viewProjection);
+    bool intersects(const Vec3& min, const Vec3& max) const;
+};
+
+class RenderSystem;
+
+// The front end's drawing side.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void render(World& world, RenderSystem& system) = 0;
+};
+
+class RenderSystem : public WorldSystem {
+public:
+    int order() const override { return 1000; }  // draws after every other system's draw step
+    void sceneBuilt(World& world, Scene& scene) override;
+    void draw(World& world) override;
+
+    // The active scene's settings; game code may change them (the fog
+    // switch) until the next scene load resets them from its file.
+    RenderSettings& settings() { return settings_; }
+    const RenderSettings& settings() const { return settings_; }
+
+    void setBackend(RenderBackend* backend) { backend_ = backend; }
+    RenderBackend* backend() const { return backend_; }
+
+    // Live components (active and enabled), in the order they were enabled.
+    std::vector<Camera*> cameras() const;            // sorted by depth
+    std::vector<Light*> lights() const;
+    std::vector<Renderer*> renderers() const;
+    Camera* mainCamera() const;
+
+    // The screen the cameras draw to: the Input's screen size.
+    Vec2 screenSize(const World& world) const;
+
+    // Counted in the last draw phase (for the debug overlay and the tests).
+    int visibleCount() const { return visibleCount_; }
+
+    // ---- called by the components ----
+    void track(Camera& c);
+    void track(Light& l);
+    void track(Renderer& r);
+
+private:
+    void updateVisibility(World& world);
+
+    RenderSettings settings_;
+    RenderBackend* backend_ = nullptr;
+    std::vector<Ref<Camera>> cameras_;
+    std::vector<Ref<Light>> lights_;
+    std::vector<Ref<Renderer>> renderers_;
+    int visibleCount_ = 0;
+};
+
+void registerRenderSection(TypeRegistry& registry);
+
+}  // namespace eng
