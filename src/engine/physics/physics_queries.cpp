@@ -1,0 +1,455 @@
+// Rays, sweeps and overlaps of the physics world, and the sweeps and
+// contacts the character controller moves by.
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/physics/character_controller.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+
+namespace {
+
+const ProxyInfo* infoOf(const btBroadphaseProxy* p) {
+    const auto* o = p ? static_cast<const btCollisionObject*>(p->m_clientObject) : nullptr;
+    return o ? static_cast<const ProxyInfo*>(o->getUserPointer()) : nullptr;
+}
+
+// What a query may report: the mask and trigger policy decide, and a
+// collider must not contain the query's start.
+struct QueryFilter {
+    const PhysicsWorld::Impl& impl;
+    LayerMask mask;
+    bool triggers;
+    bool proxy(const btBroadphaseProxy* p) const {
+        const ProxyInfo* info = infoOf(p);
+        if (!info) return false;
+        if (info->collider) return impl.acceptForQuery(*info->collider->collider, mask, triggers);
+        return info->body != nullptr;  // its colliders are judged one by one
+    }
+};
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+    RayCallback(const PhysicsWorld::Impl& impl, const Vec3& from, LayerMask mask, bool triggers, bool all)
+        : filter{impl, mask, triggers}, from_(from), all_(all) {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.proxy(p); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        Collider* c = filter.impl.colliderOf(r.m_collisionObject, PhysicsWorld::Impl::childIndexOf(r.m_localShapeInfo));
+        if (!c || !filter.impl.acceptForQuery(*c, filter.mask, filter.triggers) || c->containsPoint(from_))
+            return m_closestHitFraction;
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        Hit h{c, r.m_hitFraction, toVec(n)};
+        if (all_) {
+            auto it = std::find_if(hits.begin(), hits.end(), [&](const Hit& x) { return x.collider == c; });
+            if (it == hits.end())
+                hits.push_back(h);
+            else if (h.fraction < it->fraction)
+                *it = h;
+            return m_closestHitFraction;
+        }
+        if (r.m_hitFraction < m_closestHitFraction) {
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            best = h;
+        }
+        return m_closestHitFraction;
+    }
+    struct Hit {
+        Collider* collider = nullptr;
+        float fraction = 1;
+        Vec3 normal{0, 0, 0};
+    };
+    QueryFilter filter;
+    Hit best;
+    std::vector<Hit> hits;
+
+private:
+    Vec3 from_;
+    bool all_;
+};
+
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+    SweepCallback(const PhysicsWorld::Impl& impl, LayerMask mask, bool triggers, float length)
+        : filter{impl, mask, triggers}, length_(length) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.proxy(p); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        Collider* c =
+            filter.impl.colliderOf(r.m_hitCollisionObject, PhysicsWorld::Impl::childIndexOf(r.m_localShapeInfo));
+        if (!c || !filter.impl.acceptForQuery(*c, filter.mask, filter.triggers)) return m_closestHitFraction;
+        // Overlapping at the start: not a hit of the sweep.
+        if (r.m_hitFraction * length_ < 1e-5f) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        collider = c;
+        point = toVec(r.m_hitPointLocal);
+        normal = toVec(normalInWorldSpace ? r.m_hitNormalLocal
+                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+        return m_closestHitFraction;
+    }
+    QueryFilter filter;
+    Collider* collider = nullptr;
+    Vec3 point{0, 0, 0}, normal{0, 0, 0};
+
+private:
+    float length_;
+};
+
+// Colliders touching a probe shape, each once.
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const PhysicsWorld::Impl& impl, const btCollisionObject& probe, LayerMask mask, bool triggers)
+        : filter{impl, mask, triggers}, probe_(probe) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.proxy(p); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                             const btCollisionObjectWrapper* w1, int part1, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool zeroIsProbe = w0->getCollisionObject() == &probe_;
+        const btCollisionObject* other = zeroIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+        const int part = zeroIsProbe ? part1 : part0;
+        const int index = zeroIsProbe ? index1 : index0;
+        Collider* c = filter.impl.colliderOf(other, part == -1 ? index : -2);
+        if (c && filter.impl.acceptForQuery(*c, filter.mask, filter.triggers)) found.insert(c);
+        return 0;
+    }
+    QueryFilter filter;
+    std::set<Collider*> found;
+
+private:
+    const btCollisionObject& probe_;
+};
+
+std::vector<Collider*> inCreationOrder(const std::set<Collider*>& s) {
+    std::vector<Collider*> out(s.begin(), s.end());
+    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->instanceId() < b->instanceId(); });
+    return out;
+}
+
+}  // namespace
+
+// ---- helpers -------------------------------------------------------------------------------------------
+
+float PhysicsWorld::Impl::clipRay(const Vec3& origin, const Vec3& dir, float maxDistance, float pad) const {
+    // The world's bounds cap an unlimited ray, and keep long ones precise.
+    btVector3 mn, mx;
+    broadphase.getBroadphaseAabb(mn, mx);
+    if (dynamics.getNumCollisionObjects() == 0) return -1;
+    const Vec3 lo = toVec(mn) - Vec3(pad + 0.1f);
+    const Vec3 hi = toVec(mx) + Vec3(pad + 0.1f);
+    float t0 = 0, t1 = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(dir[i]) < 1e-9f) {
+            if (origin[i] < lo[i] || origin[i] > hi[i]) return -1;
+            continue;
+        }
+        float a = (lo[i] - origin[i]) / dir[i];
+        float b = (hi[i] - origin[i]) / dir[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t1 < t0) return -1;
+    }
+    return std::min(maxDistance, t1);
+}
+
+// ---- rays ------------------------------------------------------------------------------------------------
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask,
+                                                QueryTriggers triggers) {
+    Impl& m = *impl_;
+    m.ensureSynced();
+    const float dl = glm::length(ray.direction);
+    if (dl < 1e-9f || !(maxDistance > 0)) return std::nullopt;
+    const Vec3 dir = ray.direction / dl;
+    const float len = m.clipRay(ray.origin, dir, maxDistance, 0);
+    if (len <= 0) return std::nullopt;
+    const btVector3 from = toBt(ray.origin);
+    const btVector3 to = toBt(ray.origin + dir * len);
+    RayCallback cb(m, ray.origin, mask, m.hitTriggers(triggers), false);
+    m.dynamics.rayTest(from, to, cb);
+    if (!cb.best.collider) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = cb.best.collider;
+    hit.distance = cb.best.fraction * len;
+    hit.point = ray.origin + dir * hit.distance;
+    hit.normal = glm::length(cb.best.normal) > 1e-9f ? glm::normalize(cb.best.normal) : -dir;
+    return hit;
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                           LayerMask mask, QueryTriggers triggers) {
+    auto h = raycast(Ray{origin, direction}, maxDistance, mask, triggers);
+    if (h && hit) *hit = *h;
+    return h.has_value();
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, LayerMask mask,
+                                                 QueryTriggers triggers) {
+    Impl& m = *impl_;
+    m.ensureSynced();
+    std::vector<RaycastHit> out;
+    const float dl = glm::length(ray.direction);
+    if (dl < 1e-9f || !(maxDistance > 0)) return out;
+    const Vec3 dir = ray.direction / dl;
+    const float len = m.clipRay(ray.origin, dir, maxDistance, 0);
+    if (len <= 0) return out;
+    RayCallback cb(m, ray.origin, mask, m.hitTriggers(triggers), true);
+    m.dynamics.rayTest(toBt(ray.origin), toBt(ray.origin + dir * len), cb);
+    for (const auto& h : cb.hits) {
+        RaycastHit r;
+        r.collider = h.collider;
+        r.distance = h.fraction * len;
+        r.point = ray.origin + dir * r.distance;
+        r.normal = glm::length(h.normal) > 1e-9f ? glm::normalize(h.normal) : -dir;
+        out.push_back(r);
+    }
+    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.collider->instanceId() < b.collider->instanceId();
+    });
+    return out;
+}
+
+Ray PhysicsWorld::viewportPointToRay(const Vec3& cameraPosition, const Quat& cameraRotation, float verticalFov,
+                                     float aspect, const Vec2& viewportPoint, float nearPlane) {
+    const float t = std::tan(0.5f * verticalFov * kDeg2Rad);
+    const Vec3 local((2.0f * viewportPoint.x - 1.0f) * t * aspect, (2.0f * viewportPoint.y - 1.0f) * t, 1.0f);
+    Ray r;
+    r.direction = glm::normalize(cameraRotation * local);
+    r.origin = cameraPosition + cameraRotation * (local * nearPlane);
+    return r;
+}
+
+// ---- sweeps -----------------------------------------------------------------------------------------------
+
+std::optional<RaycastHit> PhysicsWorld::Impl::sweep(const btConvexShape& shape, const btTransform& from,
+                                                    const Vec3& direction, float maxDistance, LayerMask mask,
+                                                    QueryTriggers triggers) {
+    ensureSynced();
+    const float dl = glm::length(direction);
+    if (dl < 1e-9f || !(maxDistance > 0)) return std::nullopt;
+    const Vec3 dir = direction / dl;
+    btVector3 mn, mx;
+    shape.getAabb(btTransform::getIdentity(), mn, mx);
+    const float pad = std::max(mn.length(), mx.length());
+    const Vec3 origin = toVec(from.getOrigin());
+    const float len = clipRay(origin, dir, maxDistance, pad);
+    if (len <= 0) return std::nullopt;
+    btTransform to = from;
+    to.setOrigin(toBt(origin + dir * len));
+    SweepCallback cb(*this, mask, hitTriggers(triggers), len);
+    dynamics.convexSweepTest(&shape, from, to, cb, 0);
+    if (!cb.collider) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = cb.collider;
+    hit.distance = cb.m_closestHitFraction * len;
+    hit.point = cb.point;
+    hit.normal = glm::length(cb.normal) > 1e-9f ? glm::normalize(cb.normal) : -dir;
+    return hit;
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                                   float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    btSphereShape shape(std::max(radius, 1e-4f));
+    return impl_->sweep(shape, btTransform(btQuaternion::getIdentity(), toBt(origin)), direction, maxDistance, mask,
+                        triggers);
+}
+
+namespace {
+
+// A capsule shape and pose between two sphere centres.
+btTransform capsulePose(const Vec3& p1, const Vec3& p2, float& segment) {
+    const Vec3 axisV = p2 - p1;
+    segment = glm::length(axisV);
+    const Vec3 mid = (p1 + p2) * 0.5f;
+    Quat q = identityQuat();
+    if (segment > 1e-6f) q = glm::rotation(Vec3(0, 1, 0), axisV / segment);
+    return toBt(mid, q);
+}
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::capsuleCast(const Vec3& point1, const Vec3& point2, float radius,
+                                                    const Vec3& direction, float maxDistance, LayerMask mask,
+                                                    QueryTriggers triggers) {
+    float segment = 0;
+    const btTransform pose = capsulePose(point1, point2, segment);
+    btCapsuleShape shape(std::max(radius, 1e-4f), segment);
+    return impl_->sweep(shape, pose, direction, maxDistance, mask, triggers);
+}
+
+// ---- overlaps ------------------------------------------------------------------------------------------------
+
+std::vector<Collider*> PhysicsWorld::Impl::overlap(btCollisionShape& shape, const btTransform& pose, LayerMask mask,
+                                                   QueryTriggers triggers) {
+    ensureSynced();
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(pose);
+    OverlapCallback cb(*this, probe, mask, hitTriggers(triggers));
+    dynamics.contactTest(&probe, cb);
+    return inCreationOrder(cb.found);
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                                   QueryTriggers triggers) {
+    btSphereShape shape(std::max(radius, 1e-4f));
+    return impl_->overlap(shape, btTransform(btQuaternion::getIdentity(), toBt(center)), mask, triggers);
+}
+
+std::vector<Collider*> PhysicsWorld::overlapCapsule(const Vec3& point1, const Vec3& point2, float radius,
+                                                    LayerMask mask, QueryTriggers triggers) {
+    float segment = 0;
+    const btTransform pose = capsulePose(point1, point2, segment);
+    btCapsuleShape shape(std::max(radius, 1e-4f), segment);
+    return impl_->overlap(shape, pose, mask, triggers);
+}
+
+std::vector<Collider*> PhysicsWorld::overlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                                LayerMask mask, QueryTriggers triggers) {
+    const Vec3 h = glm::max(glm::abs(halfExtents), Vec3(1e-4f));
+    btBoxShape shape(toBt(h));
+    shape.setMargin(std::min(0.04f, 0.25f * std::min({h.x, h.y, h.z})));
+    return impl_->overlap(shape, toBt(center, rotation), mask, triggers);
+}
+
+bool PhysicsWorld::checkSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
+    return !overlapSphere(center, radius, mask, triggers).empty();
+}
+
+void PhysicsWorld::explode(float power, const Vec3& center, float radius, float upwardsModifier, LayerMask mask,
+                           ForceMode mode) {
+    std::vector<Rigidbody*> done;
+    for (Collider* c : overlapSphere(center, radius, mask, QueryTriggers::Ignore)) {
+        Rigidbody* rb = c->attachedRigidbody();
+        if (!rb || rb->isKinematic || std::find(done.begin(), done.end(), rb) != done.end()) continue;
+        done.push_back(rb);
+        rb->addExplosionForce(power, center, radius, upwardsModifier, mode);
+    }
+}
+
+// ---- the controller's side ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Solid colliders the controller's layer collides with, other than its own object's.
+struct ControllerFilter {
+    const PhysicsWorld::Impl& impl;
+    const CharacterController& cc;
+    const btCollisionObject* self;
+    bool accept(const Collider& c) const {
+        if (&c == &cc || !c.inWorld() || c.isTrigger) return false;
+        if (&c.gameObject() == &cc.gameObject()) return false;
+        return impl.owner.layersCollide(cc.gameObject().layer(), c.gameObject().layer());
+    }
+    bool proxy(const btBroadphaseProxy* p) const {
+        if (p && p->m_clientObject == self) return false;
+        const ProxyInfo* info = infoOf(p);
+        if (!info) return false;
+        if (info->collider) return accept(*info->collider->collider);
+        return info->body != nullptr;
+    }
+};
+
+struct ControllerSweep final : btCollisionWorld::ConvexResultCallback {
+    ControllerSweep(const ControllerFilter& f, const Vec3& dir) : filter(f), dir_(dir) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.proxy(p); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        Collider* c = filter.impl.colliderOf(r.m_hitCollisionObject, PhysicsWorld::Impl::childIndexOf(r.m_localShapeInfo));
+        if (!c || !filter.accept(*c)) return m_closestHitFraction;
+        const Vec3 n = toVec(normalInWorldSpace ? r.m_hitNormalLocal
+                                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+        // Surfaces the move leaves or slides along do not stop it.
+        if (glm::dot(n, dir_) > -1e-4f) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        hit.hit = true;
+        hit.fraction = r.m_hitFraction;
+        hit.collider = c;
+        hit.point = toVec(r.m_hitPointLocal);
+        hit.normal = glm::length(n) > 1e-9f ? glm::normalize(n) : -dir_;
+        return m_closestHitFraction;
+    }
+    ControllerFilter filter;
+    SweepHit hit;
+
+private:
+    Vec3 dir_;
+};
+
+struct ControllerContacts final : btCollisionWorld::ContactResultCallback {
+    explicit ControllerContacts(const ControllerFilter& f) : filter(f) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.proxy(p); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                             const btCollisionObjectWrapper* w1, int part1, int index1) override {
+        const float d = cp.getDistance();
+        if (d >= -1e-4f) return 0;
+        const bool zeroIsSelf = w0->getCollisionObject() == filter.self;
+        const btCollisionObject* other = zeroIsSelf ? w1->getCollisionObject() : w0->getCollisionObject();
+        const int part = zeroIsSelf ? part1 : part0;
+        const int index = zeroIsSelf ? index1 : index0;
+        Collider* c = filter.impl.colliderOf(other, part == -1 ? index : -2);
+        if (!c || !filter.accept(*c)) return 0;
+        // The normal on B points towards A.
+        const Vec3 n = zeroIsSelf ? toVec(cp.m_normalWorldOnB) : -toVec(cp.m_normalWorldOnB);
+        if (-d > depth) {
+            depth = -d;
+            normal = n;
+        }
+        return 0;
+    }
+    ControllerFilter filter;
+    float depth = 0;
+    Vec3 normal{0, 1, 0};
+};
+
+}  // namespace
+
+SweepHit PhysicsWorld::Impl::sweepController(const CharacterController& cc, const btConvexShape& shape,
+                                             const Vec3& from, const Vec3& to) {
+    const ColliderSlot* s = cc.slot();
+    const Vec3 d = to - from;
+    const float len = glm::length(d);
+    if (!s || len < 1e-7f) return {};
+    ControllerFilter f{*this, cc, s->object.get()};
+    ControllerSweep cb(f, d / len);
+    dynamics.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), toBt(from)),
+                             btTransform(btQuaternion::getIdentity(), toBt(to)), cb, 0);
+    return cb.hit;
+}
+
+Vec3 PhysicsWorld::Impl::depenetrate(CharacterController& cc, Vec3 center) {
+    ColliderSlot* s = cc.slot();
+    if (!s || !s->object || !s->inWorld) return center;
+    ControllerFilter f{*this, cc, s->object.get()};
+    btCollisionObject& o = *s->object;
+    const btTransform saved = o.getWorldTransform();
+    for (int i = 0; i < 4; ++i) {
+        o.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+        ControllerContacts cb(f);
+        dynamics.contactTest(&o, cb);
+        if (cb.depth < 1e-4f) break;
+        center += cb.normal * (cb.depth + 1e-4f);
+    }
+    o.setWorldTransform(saved);
+    return center;
+}
+
+void PhysicsWorld::Impl::placeController(CharacterController& cc) {
+    ColliderSlot* s = cc.slot();
+    if (!s || !s->object) return;
+    placeStandalone(*s);
+    if (s->inWorld) dynamics.updateSingleAabb(s->object.get());
+    s->stamp = poseStamp(cc.transform());
+    s->placed = true;
+}
+
+}  // namespace eng
