@@ -1,17 +1,27 @@
 #pragma once
 // Scripted input: a text file of timed input events that the headless runner
-// (and the end-to-end tests) feed to the named input, one line each:
+// (and the end-to-end tests) feed to the input layer, one line each:
 //
 //   # comment
-//   frame 10 down Interact        press a named button at frame 10
-//   frame 20 up Interact          release it
-//   frame 30 tap Interact         press, and release one frame later
-//   time 1.5 axis Horizontal 0.7  set a named axis at 1.5 s (unscaled)
-//   frame 40 touch 1 down 640 360 finger 1 goes down at pixel (640, 360)
-//   frame 41 touch 1 move 700 360 it moves (a drag)
-//   frame 45 touch 1 up           it lifts
-//   frame 50 click 100 200        finger 0 down, and up one frame later
-// Pixels have their origin at the bottom left of the screen.
+//   frame 10 down Interact          press a named button at frame 10
+//   frame 20 up Interact            release it
+//   frame 30 tap Put In Inventory   press, and release one frame later
+//   time 1.5 axis Horizontal 0.7    set a named axis at 1.5 s (unscaled)
+//   frame 40 key down Space         a keyboard key (names in devices.h);
+//   frame 41 key up Space             also "key tap 5"
+//   frame 42 pad down A             a gamepad button; also up, tap
+//   frame 43 pad axis LeftX -0.8    a gamepad axis
+//   frame 44 mouse 12 -3            the mouse moves by (12, -3) pixels this frame
+//   frame 50 stick 0 1              the on-screen stick (x, y in [-1, 1]); "stick 0 0" lets go
+//   frame 60 touch 1 down 640 360   finger 1 goes down at pixel (640, 360)
+//   frame 61 touch 1 move 700 360   it moves
+//   frame 65 touch 1 up             it lifts
+//   frame 70 click 100 200          finger 0 down, and up one frame later
+//   frame 80 drag 600 300 800 300 10
+//                                   finger 9 goes down at (600, 300), moves in
+//                                   10 even frames to (800, 300), lifts the frame after
+// Named buttons and axes may have spaces in their names. Pixels have their
+// origin at the bottom left of the screen.
 //
 // "frame N" counts frames from the start of the run; "time S" is unscaled
 // seconds since the start.
@@ -26,20 +36,34 @@
 
 namespace eng {
 
+class Input;
+
 struct ScriptEvent {
     enum class When { Frame, Time };
-    enum class Action { Down, Up, Tap, Axis, TouchDown, TouchMove, TouchUp, Click };
+    enum class Action {
+        Down, Up, Tap, Axis,
+        TouchDown, TouchMove, TouchUp, Click,
+        KeyDown, KeyUp, KeyTap,
+        PadDown, PadUp, PadTap, PadAxis,
+        Mouse, Stick, Drag,
+    };
     When when = When::Frame;
     std::uint32_t frame = 0;
     double time = 0;
     Action action = Action::Down;
-    std::string name;
+    std::string name;  // named button or axis
     float value = 0;
     int pointer = 0;
+    int code = 0;      // the key, gamepad button or gamepad axis
     float x = 0;
     float y = 0;
+    float x2 = 0;      // drag end
+    float y2 = 0;
+    int frames = 0;    // drag length
     int line = 0;
 };
+
+inline constexpr int kScriptDragPointer = 9;
 
 class InputScript {
 public:
@@ -58,13 +82,14 @@ public:
     explicit ScriptPlayer(InputScript script);
     int order() const override { return -2000; }
     void beginFrame(World& world) override;
-    bool finished() const { return next_ >= events_.size() && releases_.empty() && lifts_.empty(); }
+    bool finished() const { return next_ >= events_.size() && pending_.empty(); }
 
 private:
+    void apply(Input& input, const ScriptEvent& ev, std::uint32_t frame);
     std::vector<ScriptEvent> events_;  // sorted by when
     std::size_t next_ = 0;
-    std::vector<std::pair<std::uint32_t, std::string>> releases_;  // taps to release
-    std::vector<std::pair<std::uint32_t, ScriptEvent>> lifts_;      // clicks to lift
+    // Follow-ups of taps, clicks and drags: releases, lifts, moves.
+    std::vector<std::pair<std::uint32_t, ScriptEvent>> pending_;
 };
 
 }  // namespace eng

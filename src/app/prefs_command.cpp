@@ -1,0 +1,138 @@
+#include "app/prefs_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "app/services_setup.h"
+#include "engine/core/log.h"
+#include "engine/prefs/preferences.h"
+#include "engine/prefs/sqlite_store.h"
+
+namespace corvalt::app {
+
+CLI::App* addPrefsCommand(CLI::App& app, PrefsCommand& cmd) {
+    auto* prefs = app.add_subcommand("prefs", "Read and change the saved preferences");
+    prefs->add_option("--data-dir", cmd.dataDir, "Folder of the preferences store (default: the user's data folder)");
+    prefs->require_subcommand(1);
+    prefs->add_subcommand("list", "Every key with its type and value")->callback([&cmd] {
+        cmd.action = PrefsCommand::Action::List;
+    });
+    auto* get = prefs->add_subcommand("get", "The value of one key");
+    get->add_option("key", cmd.key, "Key")->required();
+    get->callback([&cmd] { cmd.action = PrefsCommand::Action::Get; });
+    auto* set = prefs->add_subcommand("set", "Set one key and save");
+    set->add_option("key", cmd.key, "Key")->required();
+    set->add_option("type", cmd.type, "int, float or string")->required()->check(CLI::IsMember({"int", "float", "string"}));
+    set->add_option("value", cmd.value, "Value")->required();
+    set->callback([&cmd] { cmd.action = PrefsCommand::Action::Set; });
+    prefs->add_subcommand("delete-all", "Delete every key and save")->callback([&cmd] {
+        cmd.action = PrefsCommand::Action::DeleteAll;
+    });
+    return prefs;
+}
+
+namespace {
+
+// Tabs and line breaks would break the one-line-per-key listing.
+std::string escaped(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string shown(const eng::PrefValue& v) {
+    if (const int* i = std::get_if<int>(&v)) return std::to_string(*i);
+    if (const float* f = std::get_if<float>(&v)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(*f));
+        return buf;
+    }
+    return escaped(std::get<std::string>(v));
+}
+
+class StreamSink final : public eng::LogSink {
+public:
+    explicit StreamSink(std::ostream& out) : out_(out) {}
+    void write(eng::LogLevel level, std::string_view text) override {
+        out_ << eng::toString(level) << ": " << text << '\n';
+    }
+
+private:
+    std::ostream& out_;
+};
+
+}  // namespace
+
+int runPrefsCommand(const PrefsCommand& cmd, std::ostream& out, std::ostream& err) {
+    eng::Log log;
+    StreamSink sink(err);
+    eng::ScopedSink attach(log, sink);
+    const auto dir = userDataDir(cmd.dataDir);
+    if (dir.empty()) {
+        err << "corvalt prefs: no data folder (give --data-dir, or set $XDG_DATA_HOME or $HOME)\n";
+        return 1;
+    }
+    auto storage = std::make_shared<eng::SqlitePrefsStorage>(dir / eng::SqlitePrefsStorage::kFileName, log);
+    eng::Preferences prefs(log, storage);
+
+    switch (cmd.action) {
+        case PrefsCommand::Action::List:
+            for (const auto& [key, value] : prefs.all())
+                out << escaped(key) << '\t' << eng::prefTypeName(value) << '\t' << shown(value) << '\n';
+            return 0;
+        case PrefsCommand::Action::Get: {
+            auto it = prefs.all().find(cmd.key);
+            if (it == prefs.all().end()) {
+                err << "corvalt prefs: no key '" << cmd.key << "'\n";
+                return 1;
+            }
+            out << shown(it->second) << '\n';
+            return 0;
+        }
+        case PrefsCommand::Action::Set: {
+            const std::string& v = cmd.value;
+            if (cmd.type == "int") {
+                int i = 0;
+                auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), i);
+                if (ec != std::errc() || p != v.data() + v.size()) {
+                    err << "corvalt prefs: '" << v << "' is not an int\n";
+                    return 1;
+                }
+                prefs.setInt(cmd.key, i);
+            } else if (cmd.type == "float") {
+                float f = 0;
+                auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
+                if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(f)) {
+                    err << "corvalt prefs: '" << v << "' is not a float\n";
+                    return 1;
+                }
+                prefs.setFloat(cmd.key, f);
+            } else {
+                prefs.setString(cmd.key, v);
+            }
+            return prefs.save() ? 0 : 1;
+        }
+        case PrefsCommand::Action::DeleteAll:
+            prefs.deleteAll();
+            return prefs.save() ? 0 : 1;
+        case PrefsCommand::Action::None: break;
+    }
+    return 1;
+}
+
+}  // namespace corvalt::app
