@@ -28,6 +28,7 @@ struct CharacterController::Pass {
     std::vector<ControllerHit> hits;
     Ref<Collider> ground;
     Vec3 groundNormal{0, 1, 0};
+    Vec3 groundPoint{0, 0, 0};
 };
 
 void CharacterController::describe(TypeBuilder<CharacterController>& t) {
@@ -184,6 +185,7 @@ CharacterController::Pass CharacterController::run(PhysicsWorld::Impl& impl, con
             p.flags |= kCollisionBelow;
             p.ground = Ref<Collider>(h.collider);
             p.groundNormal = h.normal;
+            p.groundPoint = h.point;
             record(h, Vec3(0, -1, 0), fall);
         }
     }
@@ -216,7 +218,23 @@ int CharacterController::move(const Vec3& motion) {
         const float climbed = pass.end.y - begin.y;
         const float cosLimit = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
         const bool tooHigh = climbed > stepOffset + std::max(0.0f, motion.y) + 1e-3f;
-        const bool steep = climbed > 1e-3f && (pass.flags & kCollisionBelow) && pass.groundNormal.y < cosLimit;
+        bool steep = climbed > 1e-3f && (pass.flags & kCollisionBelow) && pass.groundNormal.y < cosLimit;
+        if (steep) {
+            // The round bottom meets the edge of a step at a slant: what
+            // counts is the surface just past the edge.
+            Vec3 out = pass.groundPoint - pass.end;
+            out.y = 0;
+            if (glm::length(out) > 1e-6f) out = glm::normalize(out);
+            const Vec3 probe = pass.groundPoint + out * 0.02f + Vec3(0, 0.05f, 0);
+            const auto below = pw->raycast(Ray{probe, {0, -1, 0}}, 0.1f, pw->settings().collides[static_cast<std::size_t>(
+                                                                              std::clamp(gameObject().layer(), 0, 31))],
+                                           QueryTriggers::Ignore);
+            const float feet = begin.y - (start.y - bottomSphere().y) - worldRadius();
+            if (below && below->normal.y >= cosLimit && below->point.y - feet <= stepOffset + 1e-3f) {
+                steep = false;
+                pass.groundNormal = below->normal;
+            }
+        }
         if (tooHigh || steep) pass = run(impl, *shape, begin, motion, false);
     }
 

@@ -87,6 +87,9 @@ struct BodySlot {
     float mass = -1, drag = -1, angularDrag = -1, friction = -1, bounciness = -1;
     bool useGravity = true, freezeRotation = false;
     Vec3 gravity{0, 0, 0};
+    // Velocities as the step began: what a contact reports as the impact speed.
+    btVector3 velocityBefore{0, 0, 0};
+    btVector3 spinBefore{0, 0, 0};
     std::optional<Vec3> movePosition;
     std::optional<Quat> moveRotation;
     ProxyInfo info;

@@ -583,10 +583,13 @@ void deliver(GameObject& o, F&& call) {
         if (Component* c = r.get(); c && !c->destroyed()) call(*c);
 }
 
+// A body's velocity at a point as the step began (before the contact was solved).
 Vec3 velocityAt(const btCollisionObject* o, const btVector3& point) {
-    if (const btRigidBody* rb = btRigidBody::upcast(o))
-        return toVec(rb->getVelocityInLocalPoint(point - rb->getCenterOfMassPosition()));
-    return {0, 0, 0};
+    const btRigidBody* rb = btRigidBody::upcast(o);
+    const auto* info = o ? static_cast<const ProxyInfo*>(o->getUserPointer()) : nullptr;
+    if (!rb || !info || !info->body) return {0, 0, 0};
+    const BodySlot& b = *info->body;
+    return toVec(b.velocityBefore + b.spinBefore.cross(point - rb->getCenterOfMassPosition()));
 }
 
 }  // namespace
@@ -764,6 +767,11 @@ void PhysicsWorld::fixedStep(World&, float dt) {
     Impl& m = *impl_;
     m.sync();
     for (CharacterController* cc : std::vector<CharacterController*>(m.controllers)) cc->carryByGround();
+    for (auto& b : m.bodies)
+        if (b->body) {
+            b->velocityBefore = b->body->getLinearVelocity();
+            b->spinBefore = b->body->getAngularVelocity();
+        }
     m.dynamics.stepSimulation(dt, 0, dt);
     m.writeBack();
     ++steps_;
