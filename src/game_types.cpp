@@ -1,11 +1,21 @@
 #include "game_types.h"
 
+#include "cinematics/register.h"
 #include "engine/level/registry.h"
+#include "game/register.h"
+#include "input/register.h"
+#include "player/register.h"
+#include "ui/register.h"
 
 namespace corvalt {
 
-void registerGameTypes(eng::TypeRegistry& /*registry*/) {
+void registerGameTypes(eng::TypeRegistry& registry) {
     // Each subsystem's registration is called from here as it lands.
+    registerInputTypes(registry);
+    registerPlayerTypes(registry);
+    registerCinematicsTypes(registry);
+    registerLevelFlowTypes(registry);
+    registerHudTypes(registry);
 }
 
 }  // namespace corvalt

@@ -1,0 +1,44 @@
+#pragma once
+// UIEffects: fades an interface group's opacity in or out. Fading in also
+// makes the group take touches; fading out lets them pass through. Fades run
+// on scaled time, so a fade started while the game is paused waits for it.
+
+#include "engine/core/ref.h"
+#include "engine/level/registry.h"
+#include "engine/scene/component.h"
+
+namespace eng {
+class CanvasGroup;
+}
+
+class UIEffects : public eng::Component {
+public:
+    static void describe(eng::TypeBuilder<UIEffects>& t);
+
+    void awake() override;
+    void start() override;
+
+    // Blocks touches at once and fades alpha 0 -> 1 over a second.
+    void DoFadeIn();
+    // Lets touches through at once and fades alpha 1 -> 0 over a second.
+    void DoFadeOut();
+    // Stops every fade of this component, lets touches through, and fades
+    // from `alphaini` to `alphaout` over `time` seconds.
+    void DoCustomFade(float alphaini, float alphaout, float time);
+    // Stops every fade and sets alpha to 1 at once (touch settings unchanged).
+    void TotalBlack();
+    // One step of a fade driven from outside: alpha + 0.1.
+    void CreaFadeMan();
+
+    // The group's opacity (0 without a group).
+    float alpha() const;
+    void setAlpha(float a);
+
+    eng::Ref<eng::CanvasGroup> canvasGroup;
+    bool desactiva = false;
+    bool degrada = false;
+
+private:
+    void setTouches(bool on);
+    eng::Sequence SubeFade(float alphaStart, float alphaFinish, float time);
+};
