@@ -2,13 +2,16 @@
 
 #include <ostream>
 
+#include "app/window.h"
+#include "app/windowed_game.h"
+
 namespace corvalt::app {
 
-bool windowAvailable() { return false; }
+bool windowAvailable() { return displayAvailable(); }
 
-int runWindowed(const RunOptions& /*options*/, std::ostream& out) {
-    out << "corvalt: no window front end in this build\n";
-    return 1;
+int runWindowed(const RunOptions& options, std::ostream& out) {
+    WindowedGame game(options, out);
+    return game.run();
 }
 
 }  // namespace corvalt::app

@@ -29,6 +29,10 @@ struct RunOptions {
     // that can trace reads its own name here.
     std::vector<std::string> trace;
     bool traces(const std::string& what) const;
+    // Window runs: the last frame written to this PNG, and the window size.
+    std::string screenshot;
+    int width = 1280;
+    int height = 720;
 };
 
 // The project root holding levels/ and data/: $CORVALT_ROOT, else the

@@ -27,6 +27,7 @@ using eng::Vec3;
 struct ShapeCase {
     eng::MeshShape shape;
     Vec3 min, max;
+    friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << eng::toString(c.shape); }
 };
 
 class PrimitiveShapes : public ::testing::TestWithParam<ShapeCase> {};
@@ -324,6 +325,7 @@ struct BadMaterial {
     const char* name;
     const char* body;
     const char* expected;
+    friend void PrintTo(const BadMaterial& m, std::ostream* os) { *os << m.body; }
 };
 
 class RenderMaterialErrors : public ::testing::TestWithParam<BadMaterial> {};

@@ -2,6 +2,7 @@
 
 #include "engine/level/registry.h"
 #include "engine/render/components.h"
+#include "engine/render/fly_camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/world.h"
@@ -12,6 +13,7 @@ void registerRenderTypes(TypeRegistry& registry) {
     registerMaterialAsset(registry);
     registerRenderSection(registry);
     registerRenderComponents(registry);
+    registry.add<FlyCamera>("FlyCamera");
     registry.addSystemInstaller([](World& world) { world.addSystem<RenderSystem>(); });
 }
 

@@ -1,0 +1,224 @@
+#include "app/windowed_game.h"
+
+#include <SDL.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <ostream>
+#include <thread>
+
+#include "app/gl_renderer.h"
+#include "app/sdl_input.h"
+#include "app/services_setup.h"
+#include "app/window.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/script.h"
+#include "engine/level/level_library.h"
+#include "engine/level/registry.h"
+#include "engine/render/components.h"
+#include "engine/render/fly_camera.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/world.h"
+
+namespace corvalt::app {
+
+namespace {
+constexpr float kFixedFrame = 1.0f / 60.0f;
+}
+
+struct WindowedGame::Parts {
+    eng::Log log;
+    eng::World* worldPtr = nullptr;
+    std::unique_ptr<eng::PrefixSink> sink;
+    std::unique_ptr<eng::ScopedSink> attach;
+    eng::TypeRegistry registry;
+    std::unique_ptr<eng::LevelLibrary> levels;
+    std::unique_ptr<ServiceSet> services;
+    GameWindow window;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<eng::World> world;
+    SdlInput input;
+    std::shared_ptr<eng::SceneLoad> load;
+};
+
+WindowedGame::WindowedGame(RunOptions options, std::ostream& out)
+    : options_(std::move(options)), out_(out), parts_(std::make_unique<Parts>()) {
+    Parts& p = *parts_;
+    p.sink = std::make_unique<eng::PrefixSink>(
+        [&p] {
+            char buf[48];
+            const auto& t = p.worldPtr ? p.worldPtr->time() : eng::Time{};
+            std::snprintf(buf, sizeof buf, "[%6" PRIu32 " %9.3f] ", t.frameCount, t.time);
+            return std::string(buf);
+        },
+        [this](std::string_view line) { out_ << line << '\n'; });
+    p.attach = std::make_unique<eng::ScopedSink>(p.log, *p.sink);
+}
+
+WindowedGame::~WindowedGame() {
+    Parts& p = *parts_;
+    // The world goes first: its renderers and sounds refer to the rest.
+    p.world.reset();
+    p.worldPtr = nullptr;
+    p.renderer.reset();
+}
+
+eng::World& WindowedGame::world() { return *parts_->world; }
+GlRenderer& WindowedGame::renderer() { return *parts_->renderer; }
+bool WindowedGame::loadFailed() const { return parts_->load && parts_->load->failed; }
+
+int WindowedGame::start(bool allowOffscreen, bool vsync) {
+    Parts& p = *parts_;
+    const auto root = options_.root.empty() ? defaultRoot() : options_.root;
+
+    WindowOptions wo;
+    wo.title = "corvalt - " + options_.scene;
+    wo.width = options_.width;
+    wo.height = options_.height;
+    wo.vsync = vsync;
+    wo.allowOffscreen = allowOffscreen;
+    wo.visible = true;
+    std::string error;
+    if (!p.window.open(wo, &error)) {
+        out_ << "corvalt: no window: " << error << '\n';
+        return 3;
+    }
+    p.renderer = std::make_unique<GlRenderer>(p.log);
+    if (!p.renderer->init(&error)) {
+        out_ << "corvalt: the GL renderer cannot start: " << error << '\n';
+        return 3;
+    }
+
+    registerAllTypes(p.registry);
+    p.levels = std::make_unique<eng::LevelLibrary>(root, p.registry, p.log);
+    p.services = makeServices(options_, p.log);
+    eng::WorldConfig config;
+    config.seed = options_.seed;
+    config.services = p.services->view();
+    p.world = std::make_unique<eng::World>(p.registry, p.log, config);
+    p.worldPtr = p.world.get();
+    eng::World& w = *p.world;
+    w.setLevels(p.levels.get());
+    w.setAssets(&p.levels->assets());
+
+    if (!options_.script.empty()) {
+        eng::Problems problems;
+        eng::InputScript script = eng::InputScript::load(options_.script, problems);
+        if (!problems.empty()) {
+            for (const auto& pr : problems.all()) out_ << pr.format() << '\n';
+            return 2;
+        }
+        w.addSystem<eng::ScriptPlayer>(std::move(script));
+    }
+    if (!w.hasScene(options_.scene)) {
+        out_ << "corvalt: there is no scene '" << options_.scene << "' in " << (root / "levels").string() << '\n';
+        return 2;
+    }
+
+    if (auto* rs = w.system<eng::RenderSystem>()) rs->setBackend(p.renderer.get());
+    p.renderer->addPainter([this](eng::World& world, Painter2D& painter) {
+        if (overlay_) paintOverlay(world, painter);
+    });
+    p.input.setWindow(p.window.sdl());
+    p.input.openControllers();
+    w.onSceneLoaded([this](const std::string& scene) { addFlyCameraIfNobodyLooks(scene); });
+    p.load = w.loadSceneAsync(options_.scene);
+    p.log.info("corvalt: window " + std::to_string(options_.width) + "x" + std::to_string(options_.height) + " on " +
+               p.window.driver());
+    return 0;
+}
+
+void WindowedGame::addFlyCameraIfNobodyLooks(const std::string& scene) {
+    // Until a scene has a player to look through, the main camera flies.
+    eng::World& w = *parts_->world;
+    if (w.findWithTag("Player")) return;
+    eng::Camera* cam = eng::Camera::main(w);
+    if (!cam || cam->getComponent<eng::FlyCamera>()) return;
+    cam->gameObject().addComponent<eng::FlyCamera>();
+    parts_->log.info("corvalt: no player in " + scene + "; the camera flies (mouse drag or F1 to look, WASD to move)");
+}
+
+bool WindowedGame::frame(float dt) {
+    Parts& p = *parts_;
+    eng::Input& in = p.world->input();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) closed_ = true;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) overlay_ = !overlay_;
+        p.input.handle(e, in);
+    }
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    p.window.windowSize(ww, wh);
+    p.window.drawableSize(dw, dh);
+    p.input.setSizes({static_cast<float>(ww), static_cast<float>(wh)}, {static_cast<float>(dw), static_cast<float>(dh)});
+    in.setScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
+    p.renderer->setViewport(dw, dh);
+
+    p.world->step(dt);
+    frameMs_ = frameMs_ == 0 ? dt * 1000.0 : frameMs_ * 0.95 + dt * 1000.0 * 0.05;
+    return !closed_;
+}
+
+void WindowedGame::paintOverlay(eng::World& w, Painter2D& painter) {
+    const float h = static_cast<float>(parts_->renderer->height());
+    const auto* rs = w.system<eng::RenderSystem>();
+    char line[160];
+    std::string text;
+    std::snprintf(line, sizeof line, "%.2f ms  (%.0f fps)\n", frameMs_, frameMs_ > 0 ? 1000.0 / frameMs_ : 0.0);
+    text += line;
+    text += "scene " + w.activeScene().name() + "\n";
+    std::snprintf(line, sizeof line, "objects %zu  visible %d  draw calls %d\n", w.objectCount(),
+                  rs ? rs->visibleCount() : 0, parts_->renderer->drawCalls());
+    text += line;
+    text += parts_->input.mouseCaptured() ? "mouse looks (F1 frees it)" : "mouse is a finger (F1 to look)";
+    const float size = 18;
+    const eng::Vec2 block = eng::Font::standard() ? eng::Font::standard()->measure(text, size) : eng::Vec2(300, 80);
+    painter.rect({4, h - block.y - 12}, {block.x + 16, h - 4}, {0, 0, 0, 0.55f});
+    painter.text({10, h - 8}, text, size, {0.9f, 1.0f, 0.6f, 1.0f});
+}
+
+int WindowedGame::run() {
+    const bool fixed = options_.frames.has_value();
+    if (int status = start(!options_.screenshot.empty(), !fixed)) return status;
+    using Clock = std::chrono::steady_clock;
+    const auto begin = Clock::now();
+    auto last = begin;
+    auto deadline = begin;
+    std::uint64_t count = 0;
+    const std::uint64_t limit = fixed ? *options_.frames : 0;
+    while (true) {
+        const auto now = Clock::now();
+        float dt = kFixedFrame;
+        if (!fixed) dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (!frame(dt)) break;
+        ++count;
+        if (count == 1 && loadFailed()) return 1;
+        const bool lastFrame = (fixed && count >= limit) ||
+                               (options_.seconds && std::chrono::duration<double>(Clock::now() - begin).count() >=
+                                                        *options_.seconds);
+        if (lastFrame && !options_.screenshot.empty()) {
+            std::string error;
+            if (!parts_->renderer->writePng(options_.screenshot, &error)) {
+                out_ << "corvalt: " << error << '\n';
+                return 1;
+            }
+            parts_->log.info("corvalt: screenshot written to " + options_.screenshot);
+        }
+        parts_->window.swap();
+        if (lastFrame) break;
+        if (!fixed) {
+            // Keep to 60 frames a second where the swap does not wait for
+            // the display; a frame that ran late starts the count afresh.
+            deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFixedFrame));
+            const auto after = Clock::now();
+            if (after > deadline + std::chrono::milliseconds(50)) deadline = after;
+            std::this_thread::sleep_until(deadline);
+        }
+    }
+    out_.flush();
+    return 0;
+}
+
+}  // namespace corvalt::app

@@ -1,0 +1,252 @@
+// The GL back end drawing scenes built in code, on SDL's offscreen surface
+// (EGL, no X server needed). Each test looks at pixels of the picture.
+
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/gl_renderer.h"
+#include "app/window.h"
+#include "engine/input/input.h"
+#include "engine/render/components.h"
+#include "engine/render/render_system.h"
+#include "temp_project.h"
+#include "test_world.h"
+
+namespace {
+
+using corvalt::app::GameWindow;
+using corvalt::app::GlRenderer;
+using corvalt::test::TestWorld;
+using eng::Vec3;
+using eng::Vec4;
+
+constexpr int kW = 320;
+constexpr int kH = 180;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GlScene : public ::testing::Test {
+protected:
+    static inline std::unique_ptr<GameWindow> window;
+    static inline std::string failure;
+
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        window = std::make_unique<GameWindow>();
+        corvalt::app::WindowOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.visible = false;
+        o.vsync = false;
+        o.allowOffscreen = true;
+        if (!window->open(o, &failure)) window.reset();
+    }
+    static void TearDownTestSuite() { window.reset(); }
+
+    void SetUp() override {
+        if (!window) GTEST_SKIP() << "no GL 3.3 context can start here: " << failure;
+        renderer = std::make_unique<GlRenderer>(w.log());
+        std::string error;
+        ASSERT_TRUE(renderer->init(&error)) << error;
+        int dw = 0, dh = 0;
+        window->drawableSize(dw, dh);
+        renderer->setViewport(dw, dh);
+        w.input().setScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
+        rs().setBackend(renderer.get());
+        rs().settings().ambient = {0, 0, 0};
+        rs().settings().clearColor = {0, 0, 0};
+        camera = &w.make("Camera").addComponent<eng::Camera>();
+    }
+    void TearDown() override {
+        if (window) rs().setBackend(nullptr);
+    }
+
+    eng::RenderSystem& rs() { return *w->system<eng::RenderSystem>(); }
+
+    std::shared_ptr<eng::Material> material(Vec4 color, bool unlit = true) {
+        auto m = std::make_shared<eng::Material>();
+        m->color = color;
+        m->unlit = unlit;
+        return m;
+    }
+    eng::MeshRenderer& box(const std::string& name, Vec3 at, std::shared_ptr<eng::Material> m, float size = 1) {
+        auto& o = w.make(name);
+        o.transform().setPosition(at);
+        o.transform().setLocalScale(Vec3(size));
+        auto& r = o.addComponent<eng::MeshRenderer>();
+        r.setSharedMaterial(std::move(m));
+        return r;
+    }
+    // Draws one frame and returns its pixels.
+    void draw() {
+        w.step();
+        pixels = renderer->readPixels();
+    }
+    // x from the left, y from the top, as fractions of the picture.
+    Rgb at(float fx, float fy) const {
+        const int x = std::clamp(static_cast<int>(fx * static_cast<float>(renderer->width())), 0, renderer->width() - 1);
+        const int y = std::clamp(static_cast<int>(fy * static_cast<float>(renderer->height())), 0, renderer->height() - 1);
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(renderer->width()) +
+                               static_cast<std::size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+
+    TestWorld w;
+    std::unique_ptr<GlRenderer> renderer;
+    eng::Camera* camera = nullptr;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(GlScene, RightIsRightAndUpIsUp) {
+    box("Red", {1.5f, 0, 6}, material({1, 0, 0, 1}));
+    box("Blue", {-1.5f, 0, 6}, material({0, 0, 1, 1}));
+    box("Green", {0, 1.2f, 6}, material({0, 1, 0, 1}), 0.5f);
+    draw();
+    const Rgb right = at(0.62f, 0.5f);
+    const Rgb left = at(0.38f, 0.5f);
+    const Rgb top = at(0.5f, 0.3f);
+    EXPECT_GT(right.r, 200);
+    EXPECT_LT(right.b, 50);
+    EXPECT_GT(left.b, 200);
+    EXPECT_LT(left.r, 50);
+    EXPECT_GT(top.g, 200) << "the box above the view axis is in the upper half";
+    EXPECT_LT(at(0.5f, 0.5f).r + at(0.5f, 0.5f).g + at(0.5f, 0.5f).b, 30) << "nothing in the middle";
+}
+
+TEST_F(GlScene, TheFacesTowardsTheCameraAreTheOnesDrawnAndLit) {
+    // A light travelling forward, as from the camera: only a face turned
+    // towards the camera can catch it. Were the winding wrong, the inside
+    // of the far face would show, unlit.
+    auto& sun = w.make("Sun").addComponent<eng::Light>();
+    sun.type = eng::LightType::Directional;
+    box("Box", {0, 0, 5}, material({1, 1, 1, 1}, false), 2);
+    draw();
+    EXPECT_GT(at(0.5f, 0.5f).r, 200);
+    sun.transform().setEulerAngles({0, 180, 0});  // now shining back at the camera
+    draw();
+    EXPECT_LT(at(0.5f, 0.5f).r, 20);
+}
+
+TEST_F(GlScene, NearerSurfacesHideFartherOnes) {
+    box("Far", {0, 0, 10}, material({1, 0, 0, 1}), 3);
+    box("Near", {0, 0, 4}, material({0, 1, 0, 1}), 0.6f);
+    draw();
+    EXPECT_GT(at(0.5f, 0.5f).g, 200);
+    EXPECT_LT(at(0.5f, 0.5f).r, 30);
+    EXPECT_GT(at(0.42f, 0.5f).r, 200) << "the far box shows around the near one";
+}
+
+TEST_F(GlScene, BlendedMaterialsLetTheBackgroundThrough) {
+    box("Far", {0, 0, 10}, material({1, 0, 0, 1}), 3);
+    box("Glass", {0, 0, 4}, material({0, 0, 1, 0.5f}), 0.6f);
+    draw();
+    const Rgb c = at(0.5f, 0.5f);
+    EXPECT_NEAR(c.r, 128, 12);
+    EXPECT_NEAR(c.b, 128, 12);
+}
+
+TEST_F(GlScene, FogFadesDistantThingsToItsColour) {
+    box("Far", {0, 0, 30}, material({1, 1, 1, 1}), 8);
+    rs().settings().fogColor = {0, 0.5f, 0};
+    rs().settings().fogStart = 0;
+    rs().settings().fogEnd = 10;
+    draw();
+    EXPECT_GT(at(0.5f, 0.5f).r, 240) << "fog is off";
+    rs().settings().fog = true;
+    draw();
+    const Rgb c = at(0.5f, 0.5f);
+    EXPECT_LT(c.r, 10);
+    EXPECT_NEAR(c.g, 128, 3);
+}
+
+TEST_F(GlScene, ASecondCameraDrawsItsLayerOnTop) {
+    // A wall hides the held object from the main camera; the held-object
+    // camera clears depth and draws only that layer, over the wall.
+    box("Wall", {0, 0, 3}, material({1, 0, 0, 1}), 4);
+    auto& held = box("Held", {0, 0, 6}, material({0, 1, 0, 1}), 0.8f);
+    held.gameObject().setLayer(8);
+    camera->cullingMask = ~(1 << 8);
+    auto& pickup = w.make("PickupCamera").addComponent<eng::Camera>();
+    pickup.depth = 1;
+    pickup.clearFlags = eng::CameraClear::Depth;
+    pickup.cullingMask = 1 << 8;
+    draw();
+    EXPECT_GT(at(0.5f, 0.5f).g, 200);
+    EXPECT_GT(at(0.3f, 0.5f).r, 200) << "the first camera's picture stays around it";
+    pickup.setEnabled(false);
+    draw();
+    EXPECT_GT(at(0.5f, 0.5f).r, 200);
+}
+
+TEST_F(GlScene, TextMeshesDrawTheirLetters) {
+    auto& sign = w.make("Sign");
+    sign.transform().setPosition({0, 0, 3});
+    auto& t = sign.addComponent<eng::TextMesh>();
+    t.text = "WWWW";
+    t.characterSize = 1.0f;
+    t.color = {1, 1, 0, 1};
+    draw();
+    int lit = 0;
+    for (float fx = 0.3f; fx < 0.7f; fx += 0.01f) lit += at(fx, 0.5f).r > 128 && at(fx, 0.5f).g > 128 ? 1 : 0;
+    EXPECT_GT(lit, 8) << "yellow strokes across the middle";
+    EXPECT_LT(at(0.05f, 0.05f).r, 10) << "and nothing in the corner";
+}
+
+TEST_F(GlScene, TexturesAreSampledAndTheMainOffsetScrollsThem) {
+    corvalt::test::TempProject p;
+    // Two texels side by side: red on the left, blue on the right.
+    const unsigned char px[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    const auto file = p.root() / "data" / "two.png";
+    stbi_write_png(file.string().c_str(), 2, 1, 4, px, 8);
+    auto m = material({1, 1, 1, 1});
+    m->texturePath = file;
+    auto& q = w.make("Quad");
+    q.transform().setPosition({0, 0, 2});
+    q.transform().setLocalScale({3, 3, 1});
+    auto& r = q.addComponent<eng::MeshRenderer>();
+    r.setMesh(eng::MeshShape::Quad);
+    r.setSharedMaterial(m);
+    draw();
+    const Rgb left = at(0.35f, 0.5f);
+    const Rgb right = at(0.65f, 0.5f);
+    EXPECT_GT(left.r, 150);
+    EXPECT_GT(right.b, 150) << "u grows to the right; the picture is not mirrored";
+    m->mainTextureOffset = {0.5f, 0};  // the water's scroll: half a width
+    draw();
+    EXPECT_GT(at(0.35f, 0.5f).b, 150);
+    EXPECT_GT(at(0.65f, 0.5f).r, 150);
+}
+
+TEST_F(GlScene, AMissingTextureIsReportedOnceAndDrawnPlain) {
+    auto m = material({0, 1, 0, 1});
+    m->texturePath = "/nonexistent/none.png";
+    box("A", {0, 0, 5}, m);
+    draw();
+    draw();
+    EXPECT_GT(at(0.5f, 0.5f).g, 200);
+    std::size_t lines = 0;
+    for (const auto& l : w.logged().lines()) lines += l.text.find("cannot read the texture") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+}
+
+TEST_F(GlScene, ThePainterDrawsOverTheSceneInPixelsFromTheBottomLeft) {
+    box("Back", {0, 0, 6}, material({1, 0, 0, 1}), 4);
+    renderer->addPainter([](eng::World&, corvalt::app::Painter2D& p) {
+        p.rect({0, 0}, {40, 40}, {0, 0, 1, 1});
+        p.rect({100, 100}, {140, 140}, {0, 1, 0, 0.5f});
+    });
+    draw();
+    const Rgb corner = at(5.0f / kW, 1.0f - 5.0f / kH);
+    EXPECT_GT(corner.b, 200) << "(0, 0) is the bottom left";
+    const Rgb half = at(120.0f / kW, 1.0f - 120.0f / kH);
+    EXPECT_NEAR(half.g, 128, 12);
+    EXPECT_NEAR(half.r, 128, 12);
+}
+
+}  // namespace
