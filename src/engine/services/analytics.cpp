@@ -13,16 +13,17 @@ namespace eng {
 
 std::string analyticsLine(std::string_view name, const AnalyticsData& data, std::string_view utcTime) {
     nlohmann::json values = nlohmann::json::object();
-    for (const auto& [k, v] : data) {
+    for (const auto& entry : data) {
+        const std::string& k = entry.first;
         std::visit(
-            [&](const auto& x) {
+            [&values, &k](const auto& x) {
                 using X = std::decay_t<decltype(x)>;
                 if constexpr (std::is_same_v<X, double>)
                     values[k] = std::isfinite(x) ? nlohmann::json(x) : nlohmann::json(nullptr);
                 else
                     values[k] = x;
             },
-            v);
+            entry.second);
     }
     nlohmann::json line = {{"time", std::string(utcTime)}, {"event", std::string(name)}, {"data", values}};
     // Invalid UTF-8 in a name is replaced, not thrown.
