@@ -119,8 +119,18 @@ ThreadedHttpClient::ThreadedHttpClient(HttpOptions options) : options_(options) 
 
 ThreadedHttpClient::~ThreadedHttpClient() {
     std::lock_guard lock(mutex_);
-    for (Worker& w : workers_)
-        if (w.thread.joinable()) w.thread.join();
+    // Quitting waits a little for requests still out; a server that holds on
+    // to one does not hold the game's exit. A worker shares nothing with the
+    // client, so one left running touches nothing that goes away here.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (Worker& w : workers_) {
+        while (!w.finished->load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (w.finished->load())
+            w.thread.join();
+        else
+            w.thread.detach();
+    }
 }
 
 std::shared_ptr<HttpRequest> ThreadedHttpClient::get(std::string_view host, std::string_view path) {

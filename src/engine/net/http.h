@@ -68,8 +68,8 @@ public:
 };
 
 // The real client: each request on a worker thread (cpp-httplib). The
-// destructor waits for the workers still running, each bounded by the
-// time-outs.
+// destructor waits up to a second for the workers still running and lets
+// the rest end on their own.
 class ThreadedHttpClient final : public HttpClient {
 public:
     explicit ThreadedHttpClient(HttpOptions options = {});
