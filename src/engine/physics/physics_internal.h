@@ -168,6 +168,8 @@ struct PhysicsWorld::Impl {
     int groupOf(int layer) const;
     int maskOf(int layer) const;
     bool acceptForQuery(const Collider& c, LayerMask mask, bool hitTriggers) const;
+    // Whether a world point is inside the collider as Bullet has it placed.
+    bool startsInside(const Collider& c, const Vec3& p) const;
     bool hitTriggers(QueryTriggers t) const;
     float clipRay(const Vec3& origin, const Vec3& dir, float maxDistance, float pad) const;
 

@@ -45,7 +45,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* p) const override { return filter.proxy(p); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Collider* c = filter.impl.colliderOf(r.m_collisionObject, PhysicsWorld::Impl::childIndexOf(r.m_localShapeInfo));
-        if (!c || !filter.impl.acceptForQuery(*c, filter.mask, filter.triggers) || c->containsPoint(from_))
+        if (!c || !filter.impl.acceptForQuery(*c, filter.mask, filter.triggers) || filter.impl.startsInside(*c, from_))
             return m_closestHitFraction;
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;

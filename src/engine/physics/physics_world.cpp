@@ -221,6 +221,19 @@ bool PhysicsWorld::Impl::acceptForQuery(const Collider& c, LayerMask mask, bool 
     return triggers || !c.isTrigger;
 }
 
+bool PhysicsWorld::Impl::startsInside(const Collider& c, const Vec3& p) const {
+    const ColliderSlot* s = c.slot();
+    if (!s) return false;
+    btTransform pose;
+    if (s->body && s->body->body && s->child >= 0 && static_cast<std::size_t>(s->child) < s->body->childPoses.size())
+        pose = s->body->body->getWorldTransform() * s->body->childPoses[static_cast<std::size_t>(s->child)];
+    else if (s->object)
+        pose = s->object->getWorldTransform();
+    else
+        return c.containsPoint(p);
+    return c.containsLocal(toVec(pose.invXform(toBt(p))), s->scale);
+}
+
 // ---- upkeep -----------------------------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::sync() {
