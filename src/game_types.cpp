@@ -4,6 +4,7 @@
 #include "engine/level/registry.h"
 #include "game/register.h"
 #include "input/register.h"
+#include "interaction/register.h"
 #include "player/register.h"
 #include "ui/register.h"
 
@@ -15,7 +16,8 @@ void registerGameTypes(eng::TypeRegistry& registry) {
     registerPlayerTypes(registry);
     registerCinematicsTypes(registry);
     registerLevelFlowTypes(registry);
-    registerHudTypes(registry);
+    registerUiTypes(registry);
+    registerInteractionTypes(registry);
 }
 
 }  // namespace corvalt

@@ -2,12 +2,17 @@
 
 #include "engine/level/registry.h"
 #include "ui/kel_hud.h"
+#include "ui/kel_menu.h"
 #include "ui/ui_effects.h"
 
 namespace corvalt {
 
-void registerHudTypes(eng::TypeRegistry& registry) {
+void registerUiTypes(eng::TypeRegistry& registry) {
     registry.add<KelHud>("KelHud");
+    registry.add<DefaultHUD>("DefaultHUD");
+    registry.add<KelMenu>("KelMenu");
+    registry.add<KeliGameMenu>("KeliGameMenu");
+    registry.add<KelSimpleMenu>("KelSimpleMenu");
     registry.add<UIEffects>("UIEffects");
 }
 

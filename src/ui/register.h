@@ -7,6 +7,6 @@ class TypeRegistry;
 
 namespace corvalt {
 
-void registerHudTypes(eng::TypeRegistry& registry);
+void registerUiTypes(eng::TypeRegistry& registry);
 
 }  // namespace corvalt

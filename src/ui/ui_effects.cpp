@@ -5,13 +5,18 @@
 
 void UIEffects::describe(eng::TypeBuilder<UIEffects>& t) {
     t.field("desactiva", &UIEffects::desactiva)
+        .field("degrada", &UIEffects::degrada)
         .op("DoFadeIn", &UIEffects::DoFadeIn)
         .op("DoFadeOut", &UIEffects::DoFadeOut)
         .op("TotalBlack", &UIEffects::TotalBlack)
         .op("CreaFadeMan", &UIEffects::CreaFadeMan);
 }
 
-void UIEffects::awake() { canvasGroup = getComponent<eng::CanvasGroup>(); }
+void UIEffects::awake() {
+    canvasGroup = getComponent<eng::CanvasGroup>();
+    if (!canvasGroup)
+        log().warning("UIEffects:: '" + gameObject().name() + "' has no CanvasGroup; its fades change nothing.");
+}
 
 void UIEffects::start() {
     degrada = false;

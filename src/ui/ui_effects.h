@@ -1,7 +1,13 @@
 #pragma once
-// UIEffects: fades an interface group's opacity in or out. Fading in also
-// makes the group take touches; fading out lets them pass through. Fades run
-// on scaled time, so a fade started while the game is paused waits for it.
+// UIEffects: the one fade component of the game. It sits on an interface
+// group (the black full-screen panel, a menu screen, a message panel) and
+// fades the group's opacity. Fading in also makes the group take touches at
+// once; fading out, or a custom fade, lets them pass through at once.
+//
+// Fades run on scaled time: one started while the game is paused keeps its
+// first alpha until time runs again (the touch switch applies at once).
+// Fades in and out do not stop one another; a custom fade and TotalBlack
+// stop every fade of the component first.
 
 #include "engine/core/ref.h"
 #include "engine/level/registry.h"
