@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/level/level_library.h"
+#include "engine/physics/collider.h"
 #include "nav_fixture.h"
 
 using namespace corvalt::test;
@@ -180,4 +181,38 @@ TEST_F(NavTest, BrokenSectionInACodeBuiltSceneIsLoggedAndDefaultsServe) {
     ASSERT_TRUE(nav().hasMesh());
     EXPECT_EQ(nav().settings().cellSize, eng::NavSettings{}.cellSize);
     EXPECT_EQ(nav().settings().agentRadius, 0.3f);
+}
+
+TEST_F(NavTest, GeometryFromColliders) {
+    load([&](eng::World& world) {
+        // A floor that is a plane mesh (a surface, not a solid)...
+        eng::GameObject& floor = world.createObject("Floor");
+        floor.addComponent<eng::MeshCollider>().mesh = eng::PrimitiveMesh::Plane;  // 10 x 10
+        floor.addComponent<eng::NavStatic>().useCollider = true;
+        // ...a turned box wall, whose NavStatic box would be far too small...
+        eng::GameObject& wall = world.createObject("Wall");
+        wall.transform().setPosition({0, 1.25f, 0});
+        wall.transform().setEulerAngles({0, 45, 0});
+        wall.addComponent<eng::BoxCollider>().size = {0.3f, 2.5f, 6};
+        auto& ns = wall.addComponent<eng::NavStatic>();
+        ns.useCollider = true;
+        ns.size = {0.01f, 0.01f, 0.01f};
+        // ...and a trigger, which is not geometry.
+        eng::GameObject& zone = world.createObject("Zone");
+        zone.transform().setPosition({-3, 1, 3});
+        auto& trigger = zone.addComponent<eng::BoxCollider>();
+        trigger.size = {2, 2, 2};
+        trigger.isTrigger = true;
+        zone.addComponent<eng::NavStatic>().useCollider = true;
+    });
+    ASSERT_TRUE(nav().hasMesh());
+    EXPECT_TRUE(nav().nearestPoint({4, 0, -4}, 0.2f).has_value());
+    EXPECT_FALSE(nav().nearestPoint({0, 0, 0}, 0.3f).has_value()) << "the wall stands there";
+    // Along the wall's line the way round is longer than straight through.
+    const eng::NavPath p = nav().findPath({-2, 0, 2}, {2, 0, -2});
+    ASSERT_EQ(p.status, NavPathStatus::Complete);
+    EXPECT_GT(p.length, 5.7f + 0.5f);
+    // The trigger object had no solid collider, so its own box was used.
+    EXPECT_TRUE(w.logged().contains(
+        "NavStatic:: Zone takes its collider's triangles but has no solid collider; its box is used"));
 }

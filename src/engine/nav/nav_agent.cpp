@@ -240,7 +240,7 @@ float NavAgent::remainingDistance() const {
     // A fresh request has no corridor to measure yet (a re-plan keeps its
     // old one, which still leads there).
     if (pendingState(*ag) && !ag->targetReplan) return horizontalDistance(v3(ag->npos), target_);
-    const std::uint32_t frame = world().time().frameCount;
+    const std::uint32_t frame = nav_->frames_;
     if (remainFrame_ == frame && remainKey_ == version_) return remain_;
     const std::vector<Vec3> corners = nav_->mesh()->straightPath(v3(ag->npos), v3(ag->corridor.getTarget()),
                                                                  ag->corridor.getPath(), ag->corridor.getPathCount());

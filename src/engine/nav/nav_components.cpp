@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -18,9 +19,26 @@ void NavStatic::describe(TypeBuilder<NavStatic>& t) {
 }
 
 void NavStatic::appendGeometry(NavGeometry& geometry) const {
-    if (useCollider)
-        log().warning("NavStatic:: " + gameObject().path() +
-                      " asks for its collider's triangles, which this build cannot read; its box is used");
+    if (useCollider) {
+        bool any = false;
+        for (const Collider* c : gameObject().getComponents<Collider>()) {
+            if (!c->isActiveAndEnabled() || c->isTrigger || c->kind() == ColliderKind::Controller) continue;
+            std::vector<Vec3> v;
+            std::vector<int> idx;
+            c->appendTriangles(v, idx);
+            // Boxes, spheres and capsules are closed; a mesh is when convex
+            // (a plane or an open triangle list is a surface only).
+            bool solid = c->kind() != ColliderKind::Mesh;
+            if (const auto* m = dynamic_cast<const MeshCollider*>(c))
+                solid = m->convex || m->mesh == PrimitiveMesh::Box || m->mesh == PrimitiveMesh::Sphere ||
+                        m->mesh == PrimitiveMesh::Capsule || m->mesh == PrimitiveMesh::Cylinder;
+            geometry.addTriangles(v, idx, walkable, solid);
+            any = true;
+        }
+        if (any) return;
+        log().warning("NavStatic:: " + gameObject().path() + " takes its collider's triangles but has no solid collider; "
+                      "its box is used");
+    }
     geometry.addBox(transform().localToWorld(), center, size, walkable);
 }
 

@@ -15,9 +15,10 @@ struct NavGeometry;
 
 // Marks an object's geometry for the mesh built when the scene loads: a box
 // of `size` about `center` in the object's space (scale and rotation
-// included), or the triangles of the object's collider with `useCollider`.
-// A box is solid: nothing inside it is walkable. `walkable` off keeps the
-// geometry blocking but never walked on (a table top, a shelf).
+// included), or, with `useCollider`, the triangles of the object's enabled
+// solid colliders (triggers are skipped). Boxes and closed colliders are
+// solid: nothing inside them is walkable. `walkable` off keeps the geometry
+// blocking but never walked on (a table top, a shelf).
 class NavStatic : public Component {
 public:
     static void describe(TypeBuilder<NavStatic>& t);

@@ -358,6 +358,7 @@ void Navigation::requestTarget(NavAgent& a) {
 // ---- the frame ----------------------------------------------------------------------
 
 void Navigation::animate(World& /*world*/, float dt) {
+    ++frames_;
     if (!mesh_) return;
     syncObstacles();
     if (linksDirty_) {
@@ -602,10 +603,10 @@ void Navigation::beginLink(NavAgent& a) {
     const Vec3 here = a.pos_;
     const Vec3 landing = v3(ag->corridor.getPos());
     // Which link: the one with an end where the crowd is taking the agent.
-    const NavLink* best = nullptr;
+    NavLink* best = nullptr;
     Vec3 start = here;
     float bestD = 1e30f;
-    for (const NavLink* l : links_) {
+    for (NavLink* l : links_) {
         const float r = (l->radius > 0 ? l->radius : settings_.agentRadius * 2.0f) + 0.25f;
         const Vec3 s = l->worldStart(), e = l->worldEnd();
         const float dEnd = horizontalDistance(e, landing);
@@ -627,7 +628,7 @@ void Navigation::beginLink(NavAgent& a) {
     a.pos_ = here;
     a.linkStart_ = best ? start : here;
     a.linkEnd_ = landing;
-    a.linkOwner_ = const_cast<NavLink*>(best);
+    a.linkOwner_ = best;
     a.link_ = NavAgent::LinkPhase::Approach;
     const Vec3 toStart = a.linkStart_ - here;
     a.vel_ = glm::length(toStart) > 1e-4f ? glm::normalize(toStart) * std::max(0.0f, a.speed) : Vec3(0);

@@ -132,6 +132,7 @@ private:
     bool linksDirty_ = false;
     bool warnedObstaclePool_ = false;
     double buildMs_ = 0;
+    std::uint32_t frames_ = 0;  // animate calls, so agents know their cached answers are stale
 };
 
 }  // namespace eng
