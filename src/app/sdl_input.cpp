@@ -91,12 +91,10 @@ Vec2 SdlInput::toPixels(float x, float y) const {
 
 int SdlInput::fingerPointer(SDL_FingerID finger) {
     if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
-    int id = 1;
-    for (bool taken = true; taken; ++id) {
-        taken = false;
-        for (const auto& [f, p] : fingers_) taken = taken || p == id;
-        if (!taken) break;
-    }
+    // A new touch gets a new id: reusing a lifted finger's id at once would
+    // join two touches into one when both happen between two frames.
+    const int id = nextFinger_;
+    nextFinger_ = nextFinger_ >= kMaxFingerId ? 1 : nextFinger_ + 1;
     fingers_[finger] = id;
     return id;
 }
@@ -148,8 +146,13 @@ bool SdlInput::handle(const SDL_Event& e, eng::Input& input) {
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return false;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (auto k = mouseKey(e.button.button)) input.setKey(*k, down);
-            if (!captured_ && e.button.button == SDL_BUTTON_LEFT) {
+            // With a free cursor the left button is a finger and nothing
+            // else, so tapping an on-screen button does not also press
+            // whatever the left button is bound to.
+            const bool finger = !captured_ && e.button.button == SDL_BUTTON_LEFT;
+            if (auto k = mouseKey(e.button.button))
+                if (!finger || !down) input.setKey(*k, down);  // a release never leaves a key stuck
+            if (finger) {
                 mouseFinger_ = down;
                 input.setPointer(kMousePointer, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
                                  down);

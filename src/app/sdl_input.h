@@ -3,9 +3,10 @@
 // gamepad buttons and axes go to the raw device states that the bindings
 // file (data/input/bindings.json) turns into named buttons and axes; fingers
 // become pointers; the mouse either looks (captured: its movement is the
-// "MouseX"/"MouseY" source) or stands in for a finger (free cursor: pointer
-// 0 while the left button is down), so the on-screen controls of the HUD
-// work on a desktop. F1 switches between the two; Escape frees the cursor
+// "MouseX"/"MouseY" source, and its buttons are the "MouseLeft"...
+// keys) or stands in for a finger (free cursor: pointer 0 while the left
+// button is down, and no key), so the on-screen controls of the HUD work on
+// a desktop. F1 switches between the two; Escape frees the cursor
 // (and is the "Menu" key).
 
 #include <SDL.h>
@@ -23,7 +24,7 @@ namespace corvalt::app {
 
 class SdlInput {
 public:
-    // The pointer id the mouse uses; fingers take 1, 2, ...
+    // The pointer id the mouse uses; each new touch takes the next of 1, 2, ...
     static constexpr int kMousePointer = 0;
 
     ~SdlInput();
@@ -51,7 +52,9 @@ private:
     eng::Vec2 drawableSize_{1280, 720};
     bool captured_ = false;
     bool mouseFinger_ = false;
+    static constexpr int kMaxFingerId = 9999;
     std::map<SDL_FingerID, int> fingers_;
+    int nextFinger_ = 1;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
 };
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/gl_renderer.h"
+#include "app/sdl_audio.h"
 #include "app/sdl_input.h"
 #include "app/services_setup.h"
 #include "app/window.h"
@@ -35,6 +36,7 @@ struct WindowedGame::Parts {
     eng::TypeRegistry registry;
     std::unique_ptr<eng::LevelLibrary> levels;
     std::unique_ptr<ServiceSet> services;
+    std::unique_ptr<SdlAudio> audio;
     GameWindow window;
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<eng::World> world;
@@ -62,6 +64,7 @@ WindowedGame::~WindowedGame() {
     p.world.reset();
     p.worldPtr = nullptr;
     p.renderer.reset();
+    p.audio.reset();
 }
 
 eng::World& WindowedGame::world() { return *parts_->world; }
@@ -96,6 +99,13 @@ int WindowedGame::start(bool allowOffscreen, bool vsync) {
     eng::WorldConfig config;
     config.seed = options_.seed;
     config.services = p.services->view();
+    // Real sound where a device opens; otherwise the silent recording back
+    // end stays, whose voices still end on time.
+    p.audio = std::make_unique<SdlAudio>(root, p.log, options_.traces("cues") ? &p.log : nullptr);
+    if (p.audio->openDevice())
+        config.services.audio = p.audio.get();
+    else
+        p.audio.reset();
     p.world = std::make_unique<eng::World>(p.registry, p.log, config);
     p.worldPtr = p.world.get();
     eng::World& w = *p.world;
@@ -156,6 +166,9 @@ bool WindowedGame::frame(float dt) {
     p.renderer->setViewport(dw, dh);
 
     p.world->step(dt);
+    if (p.audio)
+        if (const eng::Camera* cam = eng::Camera::main(*p.world))
+            p.audio->setListener(cam->transform().position(), cam->transform().right());
     frameMs_ = frameMs_ == 0 ? dt * 1000.0 : frameMs_ * 0.95 + dt * 1000.0 * 0.05;
     return !closed_;
 }

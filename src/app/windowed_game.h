@@ -1,7 +1,8 @@
 #pragma once
 // WindowedGame: a run of the game in a window (or on an offscreen surface):
 // the same World as a headless run, with the GL renderer as its draw
-// back end, SDL events as its input and, where a device opens, SDL sound.
+// back end, SDL events as its input and, where a device opens, SDL sound
+// (SdlAudio, with the listener at the main camera).
 //
 // Frames: with --frames N each frame is a fixed 1/60 s and the run ends
 // after N (then --screenshot writes the last one); otherwise frames follow
