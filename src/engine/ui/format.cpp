@@ -18,38 +18,54 @@ std::string printf1(const char* fmt, int precision, double v) {
     return s;
 }
 
-// A float as the decimal a designer wrote: its 7 significant digits.
-double designerValue(float v) {
-    if (!std::isfinite(v)) return v;
-    return std::strtod(printf1("%.*e", 6, static_cast<double>(v)).c_str(), nullptr);
+// A number as decimal digits: value = 0.digits × 10^point. Doubles and
+// floats are taken at their significant digits (15 and 7) first, as the
+// decimal a designer wrote, not as their binary value.
+struct Decimal {
+    std::string digits;  // no sign, no leading zeros ("" for zero)
+    int point = 0;       // digits before the decimal point (may be <= 0)
+};
+
+Decimal decimalOf(double v, int significant) {
+    Decimal d;
+    v = std::abs(v);
+    if (v == 0) return d;
+    const std::string s = printf1("%.*e", significant - 1, v);  // "1.234500e+03"
+    const std::size_t e = s.find('e');
+    for (std::size_t i = 0; i < e; ++i)
+        if (s[i] != '.') d.digits += s[i];
+    d.point = std::atoi(s.c_str() + e + 1) + 1;
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    return d;
 }
 
-// |v| rounded half away from zero to `decimals` places: integer digits
-// (empty for zero) and exactly `decimals` fraction digits.
-void roundedDigits(double v, int decimals, std::string& whole, std::string& frac) {
-    v = std::abs(v);
-    const std::string s = printf1("%.*f", decimals + 30, v);
-    const std::size_t dot = s.find('.');
-    std::string digits = s.substr(0, dot) + s.substr(dot + 1, static_cast<std::size_t>(decimals));
-    const char next = dot + 1 + static_cast<std::size_t>(decimals) < s.size()
-                          ? s[dot + 1 + static_cast<std::size_t>(decimals)]
-                          : '0';
-    if (next >= '5') {
-        int i = static_cast<int>(digits.size()) - 1;
-        while (i >= 0) {
-            if (digits[static_cast<std::size_t>(i)] == '9') {
-                digits[static_cast<std::size_t>(i)] = '0';
-                --i;
-            } else {
-                ++digits[static_cast<std::size_t>(i)];
-                break;
-            }
-        }
-        if (i < 0) digits.insert(digits.begin(), '1');
+// Rounded half away from zero to `decimals` places: integer digits (empty
+// for zero) and exactly `decimals` fraction digits.
+void roundedDigits(const Decimal& d, int decimals, std::string& whole, std::string& frac) {
+    // All digits up to `decimals` places, zero-padded on both sides.
+    const int lead = d.point > 0 ? d.point : 0;
+    std::string fixed(static_cast<std::size_t>(lead + decimals), '0');
+    char next = '0';
+    for (std::size_t i = 0; i < d.digits.size(); ++i) {
+        const int place = d.point - 1 - static_cast<int>(i);  // 0 = units, -1 = tenths
+        const int at = lead - 1 - place;                      // index into `fixed`
+        if (at < 0) continue;
+        if (at < static_cast<int>(fixed.size()))
+            fixed[static_cast<std::size_t>(at)] = d.digits[i];
+        else if (at == static_cast<int>(fixed.size()))
+            next = d.digits[i];
     }
-    const std::size_t intLen = digits.size() - static_cast<std::size_t>(decimals);
-    whole = digits.substr(0, intLen);
-    frac = digits.substr(intLen);
+    if (next >= '5') {
+        int i = static_cast<int>(fixed.size()) - 1;
+        while (i >= 0 && fixed[static_cast<std::size_t>(i)] == '9') fixed[static_cast<std::size_t>(i--)] = '0';
+        if (i >= 0)
+            ++fixed[static_cast<std::size_t>(i)];
+        else
+            fixed.insert(fixed.begin(), '1');
+    }
+    const std::size_t intLen = fixed.size() - static_cast<std::size_t>(decimals);
+    whole = fixed.substr(0, intLen);
+    frac = fixed.substr(intLen);
     const std::size_t nz = whole.find_first_not_of('0');
     whole = nz == std::string::npos ? "" : whole.substr(nz);
 }
@@ -126,7 +142,7 @@ std::vector<Token> tokenize(std::string_view p) {
     return out;
 }
 
-std::string customFormat(double value, std::string_view pattern) {
+std::string customFormat(double value, int sig, std::string_view pattern) {
     const auto secs = sections(pattern);
     std::string_view sec = secs[0];
     bool sectionSign = false;
@@ -185,9 +201,9 @@ std::string customFormat(double value, std::string_view pattern) {
     for (int i = 0; i < percents; ++i) v *= 100;
     for (int i = 0; i < scaling; ++i) v /= 1000;
     std::string whole, frac;
-    roundedDigits(v, decPlaces, whole, frac);
+    roundedDigits(decimalOf(v, sig), decPlaces, whole, frac);
     const bool zero = whole.empty() && allZero(frac);
-    if (zero && secs.size() >= 3 && !secs[2].empty() && sec != secs[2]) return customFormat(0.0, secs[2]);
+    if (zero && secs.size() >= 3 && !secs[2].empty() && sec != secs[2]) return customFormat(0.0, sig, secs[2]);
     while (static_cast<int>(frac.size()) > minDec && frac.back() == '0') frac.pop_back();
     if (static_cast<int>(whole.size()) < minInt) whole.insert(0, static_cast<std::size_t>(minInt) - whole.size(), '0');
 
@@ -250,9 +266,9 @@ bool standardPattern(std::string_view p, char& letter, int& count) {
     return std::string_view("DFNPGX").find(letter) != std::string_view::npos;
 }
 
-std::string fixed(double v, int decimals, bool group) {
+std::string fixed(double v, int sig, int decimals, bool group) {
     std::string whole, frac;
-    roundedDigits(v, decimals, whole, frac);
+    roundedDigits(decimalOf(v, sig), decimals, whole, frac);
     const bool zero = whole.empty() && allZero(frac);
     if (whole.empty()) whole = "0";
     std::string out = (v < 0 && !zero) ? "-" : "";
@@ -273,7 +289,8 @@ std::string general(double v, int digits) {
     return s;
 }
 
-std::string standardFormat(double v, bool integral, long long iv, char letter, int count, std::string_view p) {
+std::string standardFormat(double v, int sig, bool integral, long long iv, char letter, int count,
+                           std::string_view p) {
     switch (letter) {
         case 'D': {
             const long long n = integral ? iv : std::llround(v);
@@ -284,9 +301,9 @@ std::string standardFormat(double v, bool integral, long long iv, char letter, i
                 digits.insert(0, static_cast<std::size_t>(count) - digits.size(), '0');
             return (n < 0 ? "-" : "") + digits;
         }
-        case 'F': return fixed(v, count < 0 ? 2 : count, false);
-        case 'N': return fixed(v, count < 0 ? 2 : count, true);
-        case 'P': return fixed(v * 100, count < 0 ? 2 : count, true) + " %";
+        case 'F': return fixed(v, sig, count < 0 ? 2 : count, false);
+        case 'N': return fixed(v, sig, count < 0 ? 2 : count, true);
+        case 'P': return fixed(v * 100, sig, count < 0 ? 2 : count, true) + " %";
         case 'G': return integral && count < 0 ? std::to_string(iv) : general(v, count);
         case 'X': {
             const long long n = integral ? iv : std::llround(v);
@@ -301,23 +318,32 @@ std::string standardFormat(double v, bool integral, long long iv, char letter, i
     }
 }
 
+std::string formatDigits(double value, int sig, std::string_view pattern);
 }  // namespace
 
 std::string formatNumber(double value, std::string_view pattern) {
     if (!std::isfinite(value)) return nonFinite(value);
     if (pattern.empty()) return toText(value);
+    return formatDigits(value, 15, pattern);
+}
+
+namespace {
+std::string formatDigits(double value, int sig, std::string_view pattern) {
     char letter = 0;
     int count = 0;
     if (standardPattern(pattern, letter, count)) {
         const bool integral = std::floor(value) == value && std::abs(value) < 9e18;
-        return standardFormat(value, integral, integral ? static_cast<long long>(value) : 0, letter, count, pattern);
+        return standardFormat(value, sig, integral, integral ? static_cast<long long>(value) : 0, letter, count,
+                              pattern);
     }
-    return customFormat(value, pattern);
+    return customFormat(value, sig, pattern);
 }
+}  // namespace
 
 std::string formatNumber(float value, std::string_view pattern) {
+    if (!std::isfinite(value)) return nonFinite(value);
     if (pattern.empty()) return toText(value);
-    return formatNumber(designerValue(value), pattern);
+    return formatDigits(static_cast<double>(value), 7, pattern);
 }
 
 std::string formatNumber(long long value, std::string_view pattern) {
@@ -325,8 +351,8 @@ std::string formatNumber(long long value, std::string_view pattern) {
     char letter = 0;
     int count = 0;
     if (standardPattern(pattern, letter, count))
-        return standardFormat(static_cast<double>(value), true, value, letter, count, pattern);
-    return customFormat(static_cast<double>(value), pattern);
+        return standardFormat(static_cast<double>(value), 17, true, value, letter, count, pattern);
+    return customFormat(static_cast<double>(value), 17, pattern);
 }
 
 std::string formatNumber(int value, std::string_view pattern) {

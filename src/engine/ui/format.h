@@ -13,8 +13,9 @@
 // minimum of digits), F (fixed decimals), N (thousands and decimals), P
 // (percent), G (general), X (hexadecimal), each with an optional count.
 //
-// A float is taken at its 7 significant digits first, so 1.15f formats as
-// the 1.15 a designer typed, not as the 1.1499999 it is stored as.
+// A float is taken at its 7 significant digits first, and a double at its
+// 15, so 1.15 formats to one decimal as the 1.2 a designer expects, not as
+// the 1.1 its stored binary value (1.1499999...) would round to.
 
 #include <initializer_list>
 #include <string>

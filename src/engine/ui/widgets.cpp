@@ -367,7 +367,7 @@ void InputField::activate() {
     req.autocorrection = contentType == InputContentType::Autocorrected || contentType == InputContentType::Standard;
     req.multiline = lineType != InputLineType::SingleLine;
     req.secure = contentType == InputContentType::Password || contentType == InputContentType::Pin;
-    req.characterLimit = characterLimit;
+    req.characterLimit = 0;  // the field keeps its own limit, after its content type filtered the keys
     auto& kb = OnScreenKeyboard::of(world());
     kb.open(req);
     session_ = kb.session();

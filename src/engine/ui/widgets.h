@@ -52,18 +52,21 @@ private:
     Ref<GameObject> blocker_;
 };
 
-// One option of an open drop-down (made by the drop-down).
-class DropdownItem : public Component, public PointerClickHandler {
+// One option of an open drop-down (made by the drop-down). It takes the
+// press itself, so the drop-down under it does not.
+class DropdownItem : public Component, public PointerDownHandler, public PointerClickHandler {
 public:
     Ref<Dropdown> owner;
     int index = 0;
+    void onPointerDown(PointerEventData&) override {}
     void onPointerClick(PointerEventData& e) override;
 };
 
 // Closes an open drop-down on a press outside its list.
-class DropdownBlocker : public Component, public PointerClickHandler {
+class DropdownBlocker : public Component, public PointerDownHandler, public PointerClickHandler {
 public:
     Ref<Dropdown> owner;
+    void onPointerDown(PointerEventData&) override {}
     void onPointerClick(PointerEventData& e) override;
 };
 
