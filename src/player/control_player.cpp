@@ -116,7 +116,11 @@ void ControlPlayer::setEyeLocal(const Vec3& p) {
 
 void ControlPlayer::awake() {
     setEyeLocal({0.0f, 0.65f, -0.15f});
-    if (eng::Camera* cam = eng::Camera::main(world())) cam->fieldOfView = 60.0f;
+    // A camera built later in the same scene is not live yet: start sets it then.
+    if (eng::Camera* cam = eng::Camera::main(world()))
+        cam->fieldOfView = 60.0f;
+    else
+        fovPending_ = true;
     m_WalkSpeedStanding = wNormal;
     eng::CharacterController* cc = controller();
     if (cc) cc->stepOffset = StepCrouch;
@@ -131,6 +135,8 @@ void ControlPlayer::awake() {
 void ControlPlayer::start() {
     dormido = false;
     mainCamera_ = eng::Camera::main(world());
+    if (fovPending_ && mainCamera_) mainCamera_->fieldOfView = 60.0f;
+    fovPending_ = false;
     if (GameGestor* g = GameGestor::Instance) StartLive = g->FadeBackBlack;
     cumulativeStepCycleCount = 0.0f;
     nextStepInCycle = 0.0f;

@@ -191,6 +191,7 @@ private:
     // already have replaced it with the ground-sticking force.
     float touchdownSpeed_ = 0.0f;
     bool touchdownPending_ = false;
+    bool fovPending_ = false;
 };
 
 }  // namespace corvalt
