@@ -311,9 +311,38 @@ TEST_F(NavTest, DebugPathsListEachAgentsCorners) {
     EXPECT_LT(eng::horizontalDistance(p.corners.front(), pos(*agent)), 0.01f);
     EXPECT_LT(eng::horizontalDistance(p.corners.back(), {6, 0, 0}), 0.01f);
     EXPECT_GT(std::abs(p.corners[1].z), 6.0f);
+    EXPECT_LT(eng::horizontalDistance(agent->steeringTarget(), p.corners[1]), 0.05f)
+        << "it steers for the wall's end";
     EXPECT_TRUE(idle.corners.empty());
     std::vector<Vec3> tris;
     nav().appendMeshTriangles(tris);
     EXPECT_GT(tris.size(), 3u);
     EXPECT_EQ(tris.size() % 3, 0u);
+}
+
+TEST_F(NavTest, RotationLeftToTheGameAndBaseOffset) {
+    NavAgent* boss = nullptr;
+    NavAgent* walker = nullptr;
+    load([&](eng::World& world) {
+        openFloor(world);
+        boss = &navAgent(world, "Boss", {-7, 1, -3});
+        boss->updateRotation = false;
+        boss->baseOffset = 1.0f;
+        walker = &navAgent(world, "Walker", {-7, 0, 3});
+        walker->angularSpeed = 90;
+    });
+    const eng::Quat facing = boss->transform().rotation();
+    ASSERT_TRUE(boss->setDestination({7, 0, -3}));
+    ASSERT_TRUE(walker->setDestination({7, 0, 3}));
+    w.stepSeconds(0.5);
+    const float turned = eng::angleBetween(walker->transform().rotation(), facing);
+    EXPECT_GT(turned, 20.0f);
+    EXPECT_LE(turned, 45.5f) << "at most 90 degrees a second";
+    w.stepSeconds(1.5);
+    EXPECT_GT(pos(*boss).x, -3.0f);
+    EXPECT_NEAR(pos(*boss).y, 1.0f, 0.15f) << "its origin rides baseOffset above the mesh";
+    EXPECT_NEAR(boss->nextPosition().y, 1.0f, 0.15f);
+    EXPECT_LT(eng::angleBetween(boss->transform().rotation(), facing), 0.01f) << "the game turns it";
+    // The other has turned from +z to +x.
+    EXPECT_GT(walker->transform().forward().x, 0.99f);
 }
