@@ -2,6 +2,7 @@
 
 #include "engine/level/registry.h"
 #include "input/input_manager.h"
+#include "input/input_tester.h"
 
 namespace corvalt {
 
@@ -28,6 +29,7 @@ void registerInputTypes(eng::TypeRegistry& registry) {
         {"INPUT_RUN", eInput::INPUT_RUN},
     });
     registry.add<InputManager>("InputManager");
+    registry.add<InputTester>("InputTester");
 }
 
 }  // namespace corvalt
