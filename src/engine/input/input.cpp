@@ -1,5 +1,6 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -36,7 +37,6 @@ void Input::loadProjectBindings(World& world) {
     ctx.assets = assets;
     ctx.problems = &problems;
     ctx.file = InputBindings::kPath;
-    ctx.where = "bindings";
     bindings_ = assets->load<InputBindings>(InputBindings::kPath, ctx);
     for (const Problem& p : problems.all()) world.log().error(p.format());
     if (!bindings_) world.log().error("Input: no bindings; keys and gamepads reach no named input");
