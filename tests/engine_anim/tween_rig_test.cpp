@@ -3,6 +3,7 @@
 #include "anim_fixture.h"
 #include "engine/anim/camera_rig.h"
 #include "engine/anim/tween.h"
+#include "engine/render/components.h"
 
 using namespace corvalt::test;
 using eng::Tweens;
@@ -122,6 +123,7 @@ TEST(Tween, LoopsNeverComplete) {
 TEST(CameraRig, TheBrainFollowsTheHighestPriorityAndBlends) {
     AnimWorld w;
     auto& mainCam = w.make("Main Camera");
+    auto& lens = mainCam.addComponent<eng::Camera>();
     auto& brain = mainCam.addComponent<eng::CameraBrain>();
     brain.defaultBlend = 1;
     brain.blendStyle = eng::CameraBlend::Linear;
@@ -145,6 +147,7 @@ TEST(CameraRig, TheBrainFollowsTheHighestPriorityAndBlends) {
     w.stepSeconds(0.5);
     EXPECT_NEAR(mainCam.transform().position().x, 5, 0.3f);
     EXPECT_NEAR(brain.fieldOfView(), 50, 1.5f);
+    EXPECT_FLOAT_EQ(lens.fieldOfView, brain.fieldOfView()) << "the brain drives the camera's lens";
     w.stepSeconds(0.6);
     EXPECT_FALSE(brain.isBlending());
     EXPECT_NEAR(mainCam.transform().position().x, 10, 1e-4f);

@@ -199,3 +199,32 @@ TEST(UiInputField, EditsThroughTheKeyboard) {
     EXPECT_FALSE(in.isFocused());
     EXPECT_FALSE(kb.visible());
 }
+
+TEST(UiStick, DraggingFeedsTheTouchLayersStick) {
+    UiWorld w;
+    auto& pad = w.box("Stick", {100, 100}, {200, 200});  // centre (200, 200)
+    auto& stick = pad.addComponent<eng::OnScreenStick>();
+    auto& knob = w.box("Knob", {0, 0}, {40, 40}, &pad);
+    stick.handle = eng::Ref<eng::RectTransform>(knob.getComponent<eng::RectTransform>());
+    w.down({250, 200});
+    EXPECT_NEAR(stick.value().x, 0.5f, 1e-5f);
+    w.step();  // the touch layer stamps the value at the start of a frame
+    EXPECT_NEAR(w.input().touch().stickAxis("Horizontal"), 0.5f, 1e-5f);
+    w.move({200, 500});  // far above: kept on the unit circle
+    w.step();
+    EXPECT_NEAR(w.input().touch().stickAxis("Vertical"), 1, 1e-5f);
+    EXPECT_NEAR(w.input().touch().stickAxis("Horizontal"), 0, 1e-5f);
+    EXPECT_NEAR(knob.getComponent<eng::RectTransform>()->anchoredPosition.y, 100, 1e-4f);
+    w.up();
+    w.step();
+    EXPECT_EQ(w.input().touch().stick(), eng::Vec2(0, 0));
+    // A touch that starts on the interface is no gesture for the touch layer.
+    w.down({250, 200});
+    w.move({290, 200});
+    EXPECT_FALSE(w.input().touch().dragging(0));
+    w.up();
+    w.down({900, 500});
+    w.move({950, 500});
+    EXPECT_TRUE(w.input().touch().dragging(0));
+    w.up();
+}

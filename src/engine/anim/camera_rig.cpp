@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/animation_system.h"
+#include "engine/render/components.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -149,6 +150,7 @@ void CameraBrain::advance(float dt) {
     }
     const Quat shaken = rotation_ * fromEuler(noiseRot_);
     transform().setPositionAndRotation(position_ + rotation_ * noisePos_, shaken);
+    if (Camera* lens = getComponent<Camera>()) lens->fieldOfView = fov_;
 }
 
 }  // namespace eng

@@ -4,8 +4,8 @@
 // active virtual camera of highest priority (the most recently enabled on a
 // tie), and blends over `defaultBlend` seconds when the live one changes.
 // The brain writes its own object's transform (the renderer reads the main
-// camera's transform) and keeps the blended field of view and the noise
-// that shakes the view. Noise is smooth and deterministic: a sum of sines
+// camera's transform) and, when the object has a Camera, its field of view;
+// it also keeps the blended pose and the noise that shakes the view. Noise is smooth and deterministic: a sum of sines
 // per axis, scaled by the live camera's noiseAmplitude (its amplitude gain,
 // 0 for none) and sped up by its noiseFrequency (frequency gain).
 

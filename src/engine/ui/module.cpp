@@ -1,5 +1,6 @@
 #include "engine/modules.h"
 
+#include "engine/input/input.h"
 #include "engine/level/registry.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -65,8 +66,18 @@ void registerUiTypes(TypeRegistry& registry) {
     registry.add<InputField>("InputField");
     registry.add<EventSystem>("EventSystem");
     registry.add<EventTrigger>("EventTrigger");
+    registry.add<OnScreenStick>("OnScreenStick");
 
-    registry.addSystemInstaller([](World& world) { UiSystem::of(world); });
+    registry.addSystemInstaller([](World& world) {
+        UiSystem::of(world);
+        // Touches that land on the interface are not gestures (unless the
+        // touch layer is told otherwise).
+        world.input().touch().setUiHitTest([&world](Vec2 p) {
+            UiSystem& ui = UiSystem::of(world);
+            const auto items = ui.drawList(world);
+            return ui.hit(items, p) != nullptr;
+        });
+    });
 }
 
 }  // namespace eng

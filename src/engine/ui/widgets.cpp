@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/scene/world.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/keyboard.h"
@@ -422,6 +423,52 @@ void InputField::onSubmit(BaseEventData&) { activate(); }
 void InputField::onDeselect(BaseEventData& e) {
     Selectable::onDeselect(e);
     deactivate();
+}
+
+// ---- OnScreenStick -----------------------------------------------------------------------------
+
+void OnScreenStick::describe(TypeBuilder<OnScreenStick>& t) {
+    t.field("radius", &OnScreenStick::radius).field("deadZone", &OnScreenStick::deadZone).field("handle", &OnScreenStick::handle);
+}
+
+void OnScreenStick::onDisable() { release(); }
+
+void OnScreenStick::follow(const Vec2& pointer) {
+    const UiFrame f = UiSystem::of(world()).frameOf(gameObject());
+    if (!f.valid || radius <= 0) return;
+    // The frame's scale turns reference pixels of its own content into screen pixels.
+    const Vec2 offset = (pointer - f.screen.center()) / f.scale;
+    Vec2 v = offset / radius;
+    const float len = glm::length(v);
+    if (len > 1) v /= len;
+    if (len < deadZone) v = Vec2(0, 0);
+    value_ = v;
+    world().input().touch().setStick(v);
+    if (RectTransform* h = handle.get()) h->anchoredPosition = v * radius;
+}
+
+void OnScreenStick::release() {
+    if (pointer_ < 0 && value_ == Vec2(0, 0)) return;
+    pointer_ = -1;
+    value_ = Vec2(0, 0);
+    world().input().touch().setStick(value_);
+    if (RectTransform* h = handle.get()) h->anchoredPosition = Vec2(0, 0);
+}
+
+void OnScreenStick::onPointerDown(PointerEventData& e) {
+    if (pointer_ >= 0) return;  // a second finger on the stick is ignored
+    pointer_ = e.pointerId;
+    follow(e.position);
+}
+
+void OnScreenStick::onInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+
+void OnScreenStick::onDrag(PointerEventData& e) {
+    if (e.pointerId == pointer_) follow(e.position);
+}
+
+void OnScreenStick::onPointerUp(PointerEventData& e) {
+    if (e.pointerId == pointer_) release();
 }
 
 }  // namespace eng

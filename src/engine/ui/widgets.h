@@ -164,4 +164,35 @@ private:
     std::uint32_t session_ = 0;
 };
 
+// The on-screen movement stick: a finger that goes down on it and drags
+// feeds the touch layer's stick with its offset from the widget's centre,
+// divided by `radius` (reference pixels) and kept within the unit circle;
+// offsets inside `deadZone` (a fraction of the radius) read as 0. Its
+// handle follows the finger; lifting the finger lets go (0, 0).
+class OnScreenStick : public Component,
+                      public PointerDownHandler,
+                      public InitializePotentialDragHandler,
+                      public DragHandler,
+                      public PointerUpHandler {
+public:
+    static void describe(TypeBuilder<OnScreenStick>& t);
+    void onDisable() override;
+
+    float radius = 100;
+    float deadZone = 0.1f;
+    Ref<RectTransform> handle;
+
+    const Vec2& value() const { return value_; }
+    void onPointerDown(PointerEventData& e) override;
+    void onInitializePotentialDrag(PointerEventData& e) override;
+    void onDrag(PointerEventData& e) override;
+    void onPointerUp(PointerEventData& e) override;
+
+private:
+    void follow(const Vec2& pointer);
+    void release();
+    Vec2 value_{0, 0};
+    int pointer_ = -1;
+};
+
 }  // namespace eng
