@@ -53,6 +53,8 @@ void CameraBrain::describe(TypeBuilder<CameraBrain>& t) {
 void CameraBrain::onEnable() {
     // A brain switched back on cuts to the live camera: the pose it left is stale.
     fresh_ = true;
+    live_.reset();
+    blendLeft_ = 0;
     if (auto* sys = AnimationSystem::of(world())) sys->brains.add(*this);
 }
 
