@@ -432,6 +432,29 @@ TEST(RenderScene, SandboxHasAMainCameraLookingAtItsBeacon) {
     EXPECT_TRUE(directional);
 }
 
+// A component with a field called "type", as an interface image has.
+class Typed : public eng::Component {
+public:
+    static void describe(eng::TypeBuilder<Typed>& t) { t.field("type", &Typed::type).field("size", &Typed::size); }
+    int type = 0;
+    int size = 0;
+};
+
+TEST(RenderLoader, AFieldCalledTypeSurvivesTheMapFormAndTemplates) {
+    TempProject p;
+    p.write("levels/templates/T.json", R"({ "name": "T", "components": { "Typed": { "type": 2, "size": 1 } } })");
+    p.write("levels/S.json", R"({ "scene": "S", "objects": [
+        { "name": "A", "components": { "Typed": { "type": 3 } } },
+        { "name": "B", "template": "templates/T" },
+        { "name": "C", "template": "templates/T", "components": { "Typed": { "type": 4 } } } ] })");
+    TestWorld w(p.root(), 1, [](eng::TypeRegistry& r) { r.add<Typed>("Typed"); });
+    ASSERT_TRUE(w.load("S"));
+    EXPECT_EQ(w->find("A")->getComponent<Typed>()->type, 3);
+    EXPECT_EQ(w->find("B")->getComponent<Typed>()->type, 2);
+    EXPECT_EQ(w->find("C")->getComponent<Typed>()->type, 4);
+    EXPECT_EQ(w->find("C")->getComponent<Typed>()->size, 1);
+}
+
 // ---- text -------------------------------------------------------------------------
 
 TEST(RenderText, Utf8DecodesAndBrokenSequencesBecomeReplacementCharacters) {

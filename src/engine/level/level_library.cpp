@@ -38,7 +38,9 @@ std::string join(const std::vector<std::string>& names) {
     return s;
 }
 
-// Components in list form: [{ "type": T, fields... }].
+// Components in list form: [{ "type": T, fields... }]. In the map form a
+// component's own field called "type" (an image's fill type) is kept aside
+// as "$type", not overwritten by the component's type.
 Json componentsAsList(const Json& comps) {
     if (comps.is_array()) return comps;
     Json list = Json::array();
@@ -46,6 +48,7 @@ Json componentsAsList(const Json& comps) {
     for (const auto& [type, fields] : comps.items()) {
         Json entry = fields.is_object() ? fields : Json::object();
         if (!fields.is_object()) entry["$bad"] = fields;
+        if (entry.contains("type")) entry["$type"] = entry["type"];
         entry["type"] = type;
         list.push_back(entry);
     }
@@ -253,8 +256,9 @@ struct LevelLibrary::Build {
                 continue;
             }
             Component& c = info->create(o);
-            for (const auto& [key, value] : entry.items()) {
-                if (key == "type" || key == "comment") continue;
+            for (const auto& [rawKey, value] : entry.items()) {
+                if (rawKey == "type" || rawKey == "comment") continue;
+                const std::string key = rawKey == "$type" ? "type" : rawKey;
                 const FieldInfo* f = info->field(key);
                 if (!f) {
                     std::vector<std::string> names;
