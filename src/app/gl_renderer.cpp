@@ -209,12 +209,26 @@ void setFlatLayout() {
 
 // ---- Painter2D ------------------------------------------------------------------
 
-void Painter2D::quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Vec4 c, Fill fill, GLuint texture) {
+Painter2D::Command& Painter2D::command(Fill fill, GLuint texture) {
     const bool clip = !clips_.empty();
     const Vec4 clipRect = clip ? clips_.back() : Vec4(0);
     if (commands_.empty() || commands_.back().fill != fill || commands_.back().texture != texture ||
         commands_.back().clip != clip || commands_.back().clipRect != clipRect)
         commands_.push_back({fill, texture, vertices_.size(), 0, clip, clipRect});
+    return commands_.back();
+}
+
+void Painter2D::polygon(const std::vector<Vec2>& pts, const std::vector<Vec2>& uvs, Vec4 c, GLuint texture) {
+    if (pts.size() < 3 || uvs.size() != pts.size()) return;
+    Command& cmd = command(texture ? Fill::Texture : Fill::Solid, texture);
+    for (std::size_t i = 1; i + 1 < pts.size(); ++i)
+        for (std::size_t k : {std::size_t{0}, i, i + 1})
+            vertices_.push_back({pts[k].x, pts[k].y, 0, uvs[k].x, uvs[k].y, c.x, c.y, c.z, c.w});
+    cmd.count += (pts.size() - 2) * 3;
+}
+
+void Painter2D::quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Vec4 c, Fill fill, GLuint texture) {
+    Command& cmd = command(fill, texture);
     const Vertex v[4] = {
         {min.x, min.y, 0, uvMin.x, uvMin.y, c.x, c.y, c.z, c.w},
         {max.x, min.y, 0, uvMax.x, uvMin.y, c.x, c.y, c.z, c.w},
@@ -222,7 +236,7 @@ void Painter2D::quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Vec4 c, Fill fi
         {min.x, max.y, 0, uvMin.x, uvMax.y, c.x, c.y, c.z, c.w},
     };
     for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(v[i]);
-    commands_.back().count += 6;
+    cmd.count += 6;
 }
 
 void Painter2D::rect(Vec2 min, Vec2 max, Vec4 color) { quad(min, max, {0, 0}, {1, 1}, color, Fill::Solid, 0); }
@@ -233,17 +247,20 @@ void Painter2D::image(Vec2 min, Vec2 max, GLuint texture, Vec4 color, Vec2 uvMin
 }
 
 void Painter2D::text(Vec2 topLeft, const std::string& utf8, float size, Vec4 color, eng::TextAlignment alignment,
-                     float boxWidth) {
-    if (!font_ || !fontTexture_ || utf8.empty()) return;
-    const eng::TextLayout l = font_->layout(utf8, size, alignment);
+                     float boxWidth, const std::shared_ptr<eng::Font>& font) {
+    if (utf8.empty() || !glyphs_) return;
+    const std::shared_ptr<eng::Font> f = font ? font : eng::Font::standard();
+    if (!f) return;
+    const GLuint tex = glyphs_(f);
+    if (!tex) return;
+    const eng::TextLayout l = f->layout(utf8, size, alignment);
     float dx = 0;
     if (boxWidth > 0) {
         if (alignment == eng::TextAlignment::Center) dx = (boxWidth - l.size.x) * 0.5f;
         if (alignment == eng::TextAlignment::Right) dx = boxWidth - l.size.x;
     }
     for (const auto& g : l.glyphs)
-        quad(topLeft + g.min + Vec2(dx, 0), topLeft + g.max + Vec2(dx, 0), g.uvMin, g.uvMax, color, Fill::Glyphs,
-             fontTexture_);
+        quad(topLeft + g.min + Vec2(dx, 0), topLeft + g.max + Vec2(dx, 0), g.uvMin, g.uvMax, color, Fill::Glyphs, tex);
 }
 
 void Painter2D::pushClip(Vec2 min, Vec2 max) {
@@ -284,9 +301,9 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.ebo);
     }
     for (auto& [k, t] : textures_)
-        if (t) glDeleteTextures(1, &t);
+        if (t.id) glDeleteTextures(1, &t.id);
+    for (auto& [k, t] : fontTextures_) glDeleteTextures(1, &t);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
-    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     if (spriteVao_) glDeleteVertexArrays(1, &spriteVao_);
     if (spriteVbo_) glDeleteBuffers(1, &spriteVbo_);
     if (lit_.id) glDeleteProgram(lit_.id);
@@ -326,18 +343,13 @@ void GlRenderer::setViewport(int width, int height) {
     height_ = std::max(height, 1);
 }
 
-GLuint GlRenderer::fontTexture() {
-    if (fontTexture_) return fontTexture_;
-    std::string error;
-    font_ = eng::Font::standard(&error);
-    if (!font_) {
-        if (!fontMissingLogged_) log_.error("GlRenderer: no text can be drawn: " + error);
-        fontMissingLogged_ = true;
-        return 0;
-    }
-    const eng::Font::Atlas& a = font_->atlas();
-    glGenTextures(1, &fontTexture_);
-    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+GLuint GlRenderer::fontTexture(const std::shared_ptr<eng::Font>& font) {
+    if (!font) return 0;
+    if (auto it = fontTextures_.find(font); it != fontTextures_.end()) return it->second;
+    const eng::Font::Atlas& a = font->atlas();
+    GLuint& t = fontTextures_[font];
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.width, a.height, 0, GL_RED, GL_UNSIGNED_BYTE, a.pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -346,10 +358,12 @@ GLuint GlRenderer::fontTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return fontTexture_;
+    return t;
 }
 
-GLuint GlRenderer::texture(const std::filesystem::path& file) {
+GLuint GlRenderer::texture(const std::filesystem::path& file) { return textureInfo(file).id; }
+
+GlRenderer::TextureInfo GlRenderer::textureInfo(const std::filesystem::path& file) {
     const std::string key = file.string();
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     int w = 0, h = 0, n = 0;
@@ -357,8 +371,7 @@ GLuint GlRenderer::texture(const std::filesystem::path& file) {
     if (!pixels) {
         log_.error("GlRenderer: cannot read the texture '" + key + "': " +
                    (stbi_failure_reason() ? stbi_failure_reason() : "unknown reason"));
-        textures_[key] = 0;
-        return 0;
+        return textures_[key] = {};
     }
     // Images come top row first; texture coordinate v = 0 is the bottom.
     const std::size_t row = static_cast<std::size_t>(w) * 4;
@@ -375,8 +388,7 @@ GLuint GlRenderer::texture(const std::filesystem::path& file) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    textures_[key] = t;
-    return t;
+    return textures_[key] = {t, w, h};
 }
 
 const GlRenderer::GpuMesh& GlRenderer::mesh(const std::shared_ptr<const eng::MeshData>& data) {
@@ -518,9 +530,7 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
 
     // The interface and the overlay, in screen pixels.
     painter_.clear();
-    painter_.font_ = font_;
-    painter_.fontTexture_ = fontTexture();
-    painter_.font_ = font_;
+    painter_.glyphs_ = [this](const std::shared_ptr<eng::Font>& f) { return fontTexture(f); };
     for (auto& hook : painters_) hook(world, painter_);
     paint2D(painter_);
 }
@@ -636,8 +646,18 @@ void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m) {
 }
 
 void GlRenderer::drawText(const eng::TextMesh& t, const Mat4& vp, const eng::RenderSettings& s, Vec3 eye) {
-    const GLuint tex = fontTexture();
-    if (!tex || t.text.empty()) return;
+    if (t.text.empty()) return;
+    if (!font_) {
+        std::string error;
+        font_ = eng::Font::standard(&error);
+        if (!font_) {
+            if (!fontMissingLogged_) log_.error("GlRenderer: no text can be drawn: " + error);
+            fontMissingLogged_ = true;
+            return;
+        }
+    }
+    const GLuint tex = fontTexture(font_);
+    if (!tex) return;
     const eng::TextLayout layout = font_->layout(t.text, t.characterSize, t.alignment);
     const Vec2 o = t.blockOrigin(layout.size);
     const Mat4 model = t.transform().localToWorld();

@@ -38,9 +38,15 @@ public:
     void rect(eng::Vec2 min, eng::Vec2 max, eng::Vec4 color);
     void image(eng::Vec2 min, eng::Vec2 max, GLuint texture, eng::Vec4 color, eng::Vec2 uvMin = {0, 0},
                eng::Vec2 uvMax = {1, 1});
-    // `topLeft` is the top left corner of the text block; `size` the line height in pixels.
+    // `topLeft` is the top left corner of the text block; `size` the line
+    // height in pixels; `font` the standard one when null.
     void text(eng::Vec2 topLeft, const std::string& utf8, float size, eng::Vec4 color,
-              eng::TextAlignment alignment = eng::TextAlignment::Left, float boxWidth = 0);
+              eng::TextAlignment alignment = eng::TextAlignment::Left, float boxWidth = 0,
+              const std::shared_ptr<eng::Font>& font = nullptr);
+    // A convex polygon as a fan from its first point (pie fills), with
+    // texture coordinates per point; no texture when 0.
+    void polygon(const std::vector<eng::Vec2>& points, const std::vector<eng::Vec2>& uvs, eng::Vec4 color,
+                 GLuint texture);
     // Clips later items to a rectangle until popped (scroll views, masks).
     void pushClip(eng::Vec2 min, eng::Vec2 max);
     void popClip();
@@ -63,11 +69,11 @@ private:
     };
     void quad(eng::Vec2 min, eng::Vec2 max, eng::Vec2 uvMin, eng::Vec2 uvMax, eng::Vec4 color, Fill fill,
               GLuint texture);
+    Command& command(Fill fill, GLuint texture);
     std::vector<Vertex> vertices_;
     std::vector<Command> commands_;
     std::vector<eng::Vec4> clips_;
-    std::shared_ptr<eng::Font> font_;
-    GLuint fontTexture_ = 0;
+    std::function<GLuint(const std::shared_ptr<eng::Font>&)> glyphs_;  // the atlas texture of a font
 };
 
 class GlRenderer final : public eng::RenderBackend {
@@ -96,6 +102,13 @@ public:
     // A texture from an image file under the project, loaded once; 0 (and
     // one log line) when it cannot be read.
     GLuint texture(const std::filesystem::path& file);
+    struct TextureInfo {
+        GLuint id = 0;
+        int width = 0, height = 0;
+    };
+    TextureInfo textureInfo(const std::filesystem::path& file);
+    // The glyph atlas of a font on the GPU, uploaded once.
+    GLuint fontTexture(const std::shared_ptr<eng::Font>& font);
 
     // The last drawn frame, RGBA, top row first.
     std::vector<std::uint8_t> readPixels() const;
@@ -124,18 +137,17 @@ private:
     void flushWorldLines(const eng::Mat4& viewProjection);
     void paint2D(Painter2D& painter);
     void sweepMeshes();
-    GLuint fontTexture();
 
     eng::Log& log_;
     Program lit_;
     Program flat_;  // textured or coloured quads and lines, 2D and 3D
     GLuint spriteVao_ = 0, spriteVbo_ = 0;
     GLuint whiteTexture_ = 0;
-    GLuint fontTexture_ = 0;
-    std::shared_ptr<eng::Font> font_;
+    std::map<std::shared_ptr<eng::Font>, GLuint> fontTextures_;
+    std::shared_ptr<eng::Font> font_;  // the standard one
     bool fontMissingLogged_ = false;
     std::map<const eng::MeshData*, GpuMesh> meshes_;
-    std::map<std::string, GLuint> textures_;
+    std::map<std::string, TextureInfo> textures_;
     std::vector<PaintHook> painters_;
     Painter2D painter_;
     std::vector<float> lines_;  // x y z r g b a, two vertices per line

@@ -10,6 +10,7 @@
 #include "app/gl_renderer.h"
 #include "app/sdl_audio.h"
 #include "app/sdl_input.h"
+#include "app/ui_painter.h"
 #include "app/services_setup.h"
 #include "app/window.h"
 #include "engine/core/log.h"
@@ -17,10 +18,14 @@
 #include "engine/input/script.h"
 #include "engine/level/level_library.h"
 #include "engine/level/registry.h"
+#include "engine/nav/navigation.h"
 #include "engine/render/components.h"
+#include "engine/render/debug_state.h"
 #include "engine/render/fly_camera.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/keyboard.h"
+#include "engine/ui/ui_system.h"
 
 namespace corvalt::app {
 
@@ -39,6 +44,7 @@ struct WindowedGame::Parts {
     std::unique_ptr<SdlAudio> audio;
     GameWindow window;
     std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<UiPainter> ui;
     std::unique_ptr<eng::World> world;
     SdlInput input;
     std::shared_ptr<eng::SceneLoad> load;
@@ -127,9 +133,13 @@ int WindowedGame::start(bool allowOffscreen, bool vsync) {
     }
 
     if (auto* rs = w.system<eng::RenderSystem>()) rs->setBackend(p.renderer.get());
+    p.ui = std::make_unique<UiPainter>(*p.renderer, root);
     p.renderer->addPainter([this](eng::World& world, Painter2D& painter) {
+        parts_->ui->paint(world, painter);
+        paintKeyboard(world, painter);
         if (overlay_) paintOverlay(world, painter);
     });
+    SDL_StopTextInput();  // on only while the on-screen keyboard is open
     p.input.setWindow(p.window.sdl());
     p.input.openControllers();
     w.onSceneLoaded([this](const std::string& scene) { addFlyCameraIfNobodyLooks(scene); });
@@ -156,6 +166,8 @@ bool WindowedGame::frame(float dt) {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) closed_ = true;
         if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) overlay_ = !overlay_;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F4) navMesh_ = !navMesh_;
+        if (keyboardEvent(e)) continue;
         p.input.handle(e, in);
     }
     int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -173,6 +185,59 @@ bool WindowedGame::frame(float dt) {
     return !closed_;
 }
 
+bool WindowedGame::keyboardEvent(const SDL_Event& e) {
+    auto* ui = parts_->world->system<eng::UiSystem>();
+    eng::OnScreenKeyboard* kb = ui ? &ui->keyboard() : nullptr;
+    const bool open = kb && kb->visible();
+    if (open != textInput_) {
+        textInput_ = open;
+        if (open)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+    if (!open) return false;
+    if (e.type == SDL_TEXTINPUT) {
+        kb->type(e.text.text);
+        return true;
+    }
+    if (e.type == SDL_KEYDOWN) {
+        switch (e.key.keysym.scancode) {
+            case SDL_SCANCODE_BACKSPACE: kb->backspace(); return true;
+            case SDL_SCANCODE_RETURN:
+            case SDL_SCANCODE_KP_ENTER:
+                if (kb->request().multiline && (e.key.keysym.mod & KMOD_SHIFT))
+                    kb->type("\n");
+                else
+                    kb->done();
+                return true;
+            case SDL_SCANCODE_ESCAPE: kb->cancel(); return true;
+            default: return e.key.keysym.scancode != SDL_SCANCODE_F3 && e.key.keysym.scancode != SDL_SCANCODE_F4;
+        }
+    }
+    return e.type == SDL_KEYUP;
+}
+
+void WindowedGame::paintKeyboard(eng::World& w, Painter2D& painter) {
+    auto* ui = w.system<eng::UiSystem>();
+    if (!ui || !ui->keyboard().visible()) return;
+    const eng::OnScreenKeyboard& kb = ui->keyboard();
+    const float W = static_cast<float>(parts_->renderer->width());
+    const float H = static_cast<float>(parts_->renderer->height());
+    const float size = std::max(18.0f, H * 0.045f);
+    painter.rect({0, 0}, {W, size * 4.2f}, {0.08f, 0.08f, 0.1f, 0.92f});
+    std::string shown = kb.request().secure ? std::string(kb.text().size(), '*') : kb.text();
+    eng::Vec4 colour{1, 1, 1, 1};
+    if (shown.empty() && !kb.request().placeholder.empty()) {
+        shown = kb.request().placeholder;
+        colour = {0.6f, 0.6f, 0.6f, 1};
+    }
+    const bool caret = static_cast<int>(w.time().unscaledTime * 2) % 2 == 0;
+    painter.rect({size * 0.6f, size * 1.5f}, {W - size * 0.6f, size * 3.5f}, {0.2f, 0.2f, 0.24f, 1});
+    painter.text({size, size * 3.3f}, shown + (caret && colour.x == 1 ? "|" : ""), size, colour);
+    painter.text({size, size * 1.2f}, "Enter: done    Esc: cancel", size * 0.6f, {0.7f, 0.7f, 0.7f, 1});
+}
+
 void WindowedGame::paintOverlay(eng::World& w, Painter2D& painter) {
     const float h = static_cast<float>(parts_->renderer->height());
     const auto* rs = w.system<eng::RenderSystem>();
@@ -185,6 +250,43 @@ void WindowedGame::paintOverlay(eng::World& w, Painter2D& painter) {
                   rs ? rs->visibleCount() : 0, parts_->renderer->drawCalls());
     text += line;
     text += parts_->input.mouseCaptured() ? "mouse looks (F1 frees it)" : "mouse is a finger (F1 to look)";
+    // Each navigation agent: its path in the world, its name, state and
+    // path status over its head.
+    const eng::Camera* cam = eng::Camera::main(w);
+    if (const auto* nav = w.system<eng::Navigation>()) {
+        text += "\nagents " + std::to_string(nav->agentCount()) + (navMesh_ ? "  (F4: mesh shown)" : "  (F4: mesh)");
+        if (navMesh_) {
+            std::vector<eng::Vec3> tris;
+            nav->appendMeshTriangles(tris);
+            const eng::Vec3 lift{0, 0.05f, 0};
+            for (std::size_t i = 0; i + 2 < tris.size(); i += 3)
+                for (int k = 0; k < 3; ++k)
+                    parts_->renderer->worldLine(tris[i + static_cast<std::size_t>(k)] + lift,
+                                                tris[i + static_cast<std::size_t>((k + 1) % 3)] + lift,
+                                                {0.2f, 0.6f, 1.0f, 0.35f});
+        }
+        for (const auto& a : nav->agentPaths()) {
+            const eng::Vec4 colour = a.status == eng::NavPathStatus::Complete  ? eng::Vec4(0.3f, 1, 0.4f, 1)
+                                     : a.status == eng::NavPathStatus::Partial ? eng::Vec4(1, 0.85f, 0.2f, 1)
+                                                                               : eng::Vec4(1, 0.3f, 0.3f, 1);
+            eng::Vec3 from = a.position;
+            for (const eng::Vec3& c : a.corners) {
+                parts_->renderer->worldLine(from + eng::Vec3(0, 0.1f, 0), c + eng::Vec3(0, 0.1f, 0), colour);
+                from = c;
+            }
+            const eng::GameObject* o = a.object.get();
+            if (!cam || !o) continue;
+            std::string label = o->name();
+            for (const auto& comp : o->components())
+                if (const auto* src = dynamic_cast<const eng::DebugStateSource*>(comp.get())) label += "  " + src->debugState();
+            label += a.status == eng::NavPathStatus::Complete  ? "  path complete"
+                     : a.status == eng::NavPathStatus::Partial ? "  path partial"
+                                                               : "  path invalid";
+            const eng::Vec3 at = cam->worldToScreenPoint(a.position + eng::Vec3(0, 2.2f, 0));
+            if (at.z <= 0) continue;
+            painter.text({at.x - 60, at.y + 8}, label, 15, colour);
+        }
+    }
     const float size = 18;
     const eng::Vec2 block = eng::Font::standard() ? eng::Font::standard()->measure(text, size) : eng::Vec2(300, 80);
     painter.rect({4, h - block.y - 12}, {block.x + 16, h - 4}, {0, 0, 0, 0.55f});

@@ -10,7 +10,12 @@
 // of real time have passed).
 //
 // Keys of the front end itself: F1 captures the mouse for looking (or frees
-// it), F3 shows the debug overlay.
+// it), F3 shows the debug overlay (frame time, scene, each navigation
+// agent's path and state), F4 adds the navigation mesh to it. While the
+// on-screen keyboard is open, typing goes to it: Enter is done, Escape
+// cancels, Backspace deletes.
+
+#include <SDL.h>
 
 #include <chrono>
 #include <iosfwd>
@@ -55,12 +60,17 @@ public:
 private:
     struct Parts;
     void paintOverlay(eng::World& world, class Painter2D& p);
+    void paintKeyboard(eng::World& world, class Painter2D& p);
+    // Typing into the on-screen keyboard while it is open; true when it took the event.
+    bool keyboardEvent(const SDL_Event& e);
     void addFlyCameraIfNobodyLooks(const std::string& scene);
 
     RunOptions options_;
     std::ostream& out_;
     std::unique_ptr<Parts> parts_;
     bool overlay_ = false;
+    bool navMesh_ = false;
+    bool textInput_ = false;
     bool closed_ = false;
     double frameMs_ = 0;  // smoothed, for the overlay
 };

@@ -9,10 +9,14 @@
 #include <memory>
 
 #include "app/gl_renderer.h"
+#include "app/ui_painter.h"
 #include "app/window.h"
 #include "engine/input/input.h"
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
 #include "temp_project.h"
 #include "test_world.h"
 
@@ -88,6 +92,9 @@ protected:
         w.step();
         pixels = renderer->readPixels();
     }
+    // Pixel (x, y) counted from the bottom left, as the interface places things.
+    Rgb px(int x, int y) const { return at((static_cast<float>(x) + 0.5f) / static_cast<float>(renderer->width()),
+                                           1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(renderer->height())); }
     // x from the left, y from the top, as fractions of the picture.
     Rgb at(float fx, float fy) const {
         const int x = std::clamp(static_cast<int>(fx * static_cast<float>(renderer->width())), 0, renderer->width() - 1);
@@ -247,6 +254,109 @@ TEST_F(GlScene, ThePainterDrawsOverTheSceneInPixelsFromTheBottomLeft) {
     const Rgb half = at(120.0f / kW, 1.0f - 120.0f / kH);
     EXPECT_NEAR(half.g, 128, 12);
     EXPECT_NEAR(half.r, 128, 12);
+}
+
+// ---- the interface ------------------------------------------------------------------
+
+struct GlInterface : GlScene {
+    corvalt::test::TempProject project;
+    std::unique_ptr<corvalt::app::UiPainter> painter;
+    eng::Canvas* canvas = nullptr;
+    void SetUp() override {
+        GlScene::SetUp();
+        if (IsSkipped()) return;
+        painter = std::make_unique<corvalt::app::UiPainter>(*renderer, project.root());
+        renderer->addPainter([this](eng::World& world, corvalt::app::Painter2D& p) { painter->paint(world, p); });
+        eng::UiSystem::of(w.world());
+        canvas = &w.make("Canvas").addComponent<eng::Canvas>();
+        canvas->scaleMode = eng::CanvasScaleMode::ConstantPixelSize;
+    }
+    // A graphic at (x, y) from the parent's bottom left, in pixels.
+    template <class G>
+    G& widget(const std::string& name, eng::Vec2 pos, eng::Vec2 size, Vec4 colour, eng::GameObject* parent = nullptr) {
+        auto& o = w.make(name, parent ? parent : &canvas->gameObject());
+        auto& rt = o.addComponent<eng::RectTransform>();
+        rt.anchorMin = rt.anchorMax = {0, 0};
+        rt.pivot = {0, 0};
+        rt.anchoredPosition = pos;
+        rt.sizeDelta = size;
+        auto& g = o.addComponent<G>();
+        g.color = colour;
+        return g;
+    }
+};
+
+TEST_F(GlInterface, ImagesFillAndGroupsFadeThem) {
+    widget<eng::Image>("Plain", {10, 10}, {40, 40}, {1, 0, 0, 1});
+    auto& bar = widget<eng::Image>("Bar", {100, 10}, {100, 40}, {0, 1, 0, 1});
+    bar.type = eng::ImageType::Filled;
+    bar.fillAmount = 0.5f;
+    auto& pie = widget<eng::Image>("Pie", {220, 60}, {80, 80}, {0, 0, 1, 1});
+    pie.type = eng::ImageType::Filled;
+    pie.fillMethod = eng::FillMethod::Radial360;
+    pie.fillOrigin = 2;  // from the top, clockwise: a quarter is the top right
+    pie.fillAmount = 0.25f;
+    auto& faded = w.make("Faded", &canvas->gameObject());
+    faded.addComponent<eng::CanvasGroup>().alpha = 0.5f;
+    widget<eng::Image>("Dim", {10, 120}, {40, 40}, {1, 1, 1, 1}, &faded);
+    draw();
+    EXPECT_GT(px(30, 30).r, 240);
+    EXPECT_GT(px(120, 30).g, 240) << "the filled half";
+    EXPECT_LT(px(180, 30).g, 10) << "the empty half";
+    EXPECT_GT(px(280, 120).b, 240) << "top right quarter of the pie";
+    EXPECT_LT(px(240, 120).b, 10) << "top left stays empty";
+    EXPECT_LT(px(280, 80).b, 10) << "bottom right stays empty";
+    EXPECT_NEAR(px(30, 140).r, 128, 8) << "a group at half alpha";
+    pie.fillClockwise = false;
+    pie.fillAmount = 0.5f;
+    draw();
+    EXPECT_GT(px(240, 120).b, 240) << "anticlockwise from the top: the left half";
+    EXPECT_LT(px(280, 120).b, 10);
+}
+
+TEST_F(GlInterface, HigherSortingOrdersDrawOnTopAndSpritesAreSampled) {
+    const unsigned char yellow[4] = {255, 255, 0, 255};
+    std::filesystem::create_directories(project.root() / "data" / "ui");
+    stbi_write_png((project.root() / "data" / "ui" / "dot.png").string().c_str(), 1, 1, 4, yellow, 4);
+    auto& top = w.make("Top").addComponent<eng::Canvas>();
+    top.scaleMode = eng::CanvasScaleMode::ConstantPixelSize;
+    top.sortingOrder = 5;
+    widget<eng::Image>("Over", {40, 40}, {40, 40}, {1, 1, 1, 1}, &top.gameObject()).sprite = "dot";
+    widget<eng::Image>("Under", {20, 20}, {100, 100}, {0, 0, 1, 1});
+    widget<eng::Image>("Missing", {200, 20}, {40, 40}, {0, 1, 0, 1}).sprite = "no-such-sprite";
+    draw();
+    const Rgb c = px(60, 60);
+    EXPECT_GT(c.r, 240);
+    EXPECT_GT(c.g, 240);
+    EXPECT_LT(c.b, 10);
+    EXPECT_GT(px(30, 30).b, 240);
+    EXPECT_GT(px(220, 40).g, 240) << "a missing sprite draws as its colour";
+}
+
+TEST_F(GlInterface, TextWrapsAtItsRectAndFollowsItsAlignment) {
+    auto& wide = widget<eng::Text>("Wide", {0, 100}, {320, 60}, {1, 1, 1, 1});
+    wide.text = "MMM MMM";
+    wide.fontSize = 20;
+    wide.alignment = eng::TextAnchor::UpperRight;
+    auto& narrow = widget<eng::Text>("Narrow", {0, 0}, {70, 90}, {1, 1, 1, 1});
+    narrow.text = "MMM <color=#ff0000>MMM</color>";
+    narrow.fontSize = 20;
+    draw();
+    // Upper right: the text hugs the right edge and the top.
+    int right = 0, left = 0;
+    for (int x = 0; x < 320; ++x)
+        for (int y = 140; y < 160; ++y)
+            if (px(x, y).r > 128) ++(x > 160 ? right : left);
+    EXPECT_GT(right, 20);
+    EXPECT_EQ(left, 0);
+    // The narrow one breaks onto a second line, which keeps its own colour.
+    int firstLine = 0, secondRed = 0;
+    for (int x = 0; x < 70; ++x) {
+        for (int y = 70; y < 90; ++y) firstLine += px(x, y).g > 128 ? 1 : 0;
+        for (int y = 40; y < 70; ++y) secondRed += px(x, y).r > 128 && px(x, y).g < 60 ? 1 : 0;
+    }
+    EXPECT_GT(firstLine, 20);
+    EXPECT_GT(secondRed, 20);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 
@@ -147,6 +148,34 @@ std::shared_ptr<Font> Font::standard(std::string* error) {
     }
     if (!font && error) *error = failure;
     return font;
+}
+
+std::shared_ptr<Font> Font::face(std::string_view family, bool bold, bool italic) {
+    const bool serif = family.find("Serif") != std::string_view::npos || family.find("serif") != std::string_view::npos;
+    const bool mono = family.find("Mono") != std::string_view::npos || family.find("mono") != std::string_view::npos;
+    if (!serif && !mono && !bold && !italic) return standard();
+    const std::string base = mono ? "DejaVuSansMono" : serif ? "DejaVuSerif" : "DejaVuSans";
+    const std::string slant = serif ? "Italic" : "Oblique";
+    std::string suffix;
+    if (bold && italic)
+        suffix = "-Bold" + slant;
+    else if (bold)
+        suffix = "-Bold";
+    else if (italic)
+        suffix = "-" + slant;
+    const std::string file = "/usr/share/fonts/truetype/dejavu/" + base + suffix + ".ttf";
+
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<Font>> faces;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = faces.find(file); it != faces.end()) return it->second;
+    }
+    std::shared_ptr<Font> f = load(file, nullptr);
+    if (!f) f = suffix.empty() ? standard() : face(family, false, false);
+    std::lock_guard lock(mutex);
+    faces[file] = f;
+    return f;
 }
 
 Vec2 Font::measure(std::string_view utf8, float size) const {

@@ -32,6 +32,10 @@ public:
     // The game's font: DejaVu Sans from Debian's fonts-dejavu-core, loaded
     // once per process. Null, with the reason in `error`, when it is missing.
     static std::shared_ptr<Font> standard(std::string* error = nullptr);
+    // A face of the DejaVu families: "Serif" or "Mono" in `family` picks
+    // those, anything else the sans; each style falls back to the regular
+    // face, and that to standard(). Loaded once each.
+    static std::shared_ptr<Font> face(std::string_view family, bool bold, bool italic);
     static std::shared_ptr<Font> load(const std::filesystem::path& file, std::string* error);
     ~Font();
     Font(const Font&) = delete;
