@@ -227,4 +227,10 @@ TEST(UiStick, DraggingFeedsTheTouchLayersStick) {
     w.move({950, 500});
     EXPECT_TRUE(w.input().touch().dragging(0));
     w.up();
+    // Without an event system the interface takes no touches at all.
+    w.events->setEnabled(false);
+    w.down({250, 200});
+    w.move({290, 200});
+    EXPECT_TRUE(w.input().touch().dragging(0));
+    w.up();
 }

@@ -385,6 +385,8 @@ bool Animator::tryTransitions(double prevNorm, double curNorm) {
 void Animator::advance(float dt) {
     if (!controller) return;
     if (!ready("advance")) return;
+    // An event may swap the controller; the states being read stay alive.
+    const std::shared_ptr<AnimatorController> keep = bound_;
     if (!entered_) {
         entered_ = true;
         if (!bound_->states.empty()) enter(current_, bound_->defaultState, 0);

@@ -337,11 +337,12 @@ void TimelineDirector::revertActivation() {
 
 void TimelineDirector::fire(const TimelineTrack& track, const TimelineSignal& s) {
     bool heard = false;
+    const std::string path = timeline ? timeline->path : std::string();
     if (!s.op.empty()) {
         GameObject* target = boundObject(track.name);
         if (!target) target = &gameObject();
         AnimEvent ev{s.time, s.op, s.arg};
-        sendAnimEvent(world().registry(), log(), *target, ev, "Timeline " + timeline->path + " signal");
+        sendAnimEvent(world().registry(), log(), *target, ev, "Timeline " + path + " signal");
         heard = true;
     }
     if (s.name.empty()) return;
@@ -359,8 +360,8 @@ void TimelineDirector::fire(const TimelineTrack& track, const TimelineSignal& s)
         if (run_ != run) return;
     }
     if (!heard)
-        log().warning("TimelineDirector on '" + gameObject().path() + "': signal '" + s.name + "' of " +
-                      timeline->path + " has no receiver");
+        log().warning("TimelineDirector on '" + gameObject().path() + "': signal '" + s.name + "' of " + path +
+                      " has no receiver");
 }
 
 void TimelineDirector::animationCrossed(double from, double to, bool include) {

@@ -71,9 +71,11 @@ void registerUiTypes(TypeRegistry& registry) {
     registry.addSystemInstaller([](World& world) {
         UiSystem::of(world);
         // Touches that land on the interface are not gestures (unless the
-        // touch layer is told otherwise).
+        // touch layer is told otherwise). Without an event system the
+        // interface takes no touches, so none of them is held back.
         world.input().touch().setUiHitTest([&world](Vec2 p) {
             UiSystem& ui = UiSystem::of(world);
+            if (!ui.currentEventSystem()) return false;
             const auto items = ui.drawList(world);
             return ui.hit(items, p) != nullptr;
         });
