@@ -100,6 +100,40 @@ TEST(Bodies, AnExplosionPushesAwayAndLessWithDistance) {
     EXPECT_LT(far.transform().position().z, -4.0f);
 }
 
+TEST(Bodies, HeldAsATriggerThenThrownSolidInOneFrame) {
+    // What picking up and throwing does: kinematic with trigger colliders in
+    // the hand, then solid and dynamic with an impulse in the same frame.
+    PhysicsScene s;
+    auto& floor = s.floor();
+    auto& hand = s.w.make("Hand");
+    hand.transform().setPosition({0, 1.5f, 0});
+    auto& can = s.w.make("Can", &hand);
+    auto& rb = can.addComponent<Rigidbody>();
+    rb.isKinematic = true;
+    auto& col = can.addComponent<eng::BoxCollider>();
+    col.size = {0.2f, 0.3f, 0.2f};
+    col.isTrigger = true;
+    auto& log = can.addComponent<corvalt::test::EventLog>();
+    s.w.stepSeconds(0.3);
+    hand.transform().setPosition({0, 1.5f, 2});
+    s.w.step(2);
+    EXPECT_NEAR(rb.position().z, 2, 1e-4f) << "held: it follows the hand";
+    auto hit = s.physics().raycast(eng::Ray{{0, 1.5f, 0}, {0, 0, 1}});
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->collider->isTrigger);
+    EXPECT_EQ(hit->rigidbody(), &rb);
+
+    can.transform().setParent(nullptr);
+    col.isTrigger = false;
+    rb.isKinematic = false;
+    rb.addForce({0, 0, 2.5f}, ForceMode::Impulse);
+    s.w.stepSeconds(1.5);
+    EXPECT_GT(can.transform().position().z, 3.0f) << "thrown forwards";
+    EXPECT_NEAR(can.transform().position().y, 0.15f, 0.05f) << "landed on the floor";
+    EXPECT_EQ(log.count("collision Floor"), 1);
+    (void)floor;
+}
+
 TEST(Bodies, VelocitySetBeforeJoiningTheWorldIsKept) {
     PhysicsScene s;
     auto& o = s.w.make("Dart");

@@ -269,7 +269,11 @@ Json FieldCodec<TriangleList>::write(const TriangleList& v) {
 // ---- Collider -----------------------------------------------------------------------------------
 
 void Collider::describe(TypeBuilder<Collider>& t) {
-    t.field("trigger", &Collider::isTrigger).field("center", &Collider::center).op("SetTrigger", &Collider::setTrigger);
+    // "isTrigger" is the same field under the name code uses.
+    t.field("trigger", &Collider::isTrigger)
+        .field("isTrigger", &Collider::isTrigger)
+        .field("center", &Collider::center)
+        .op("SetTrigger", &Collider::setTrigger);
 }
 
 PhysicsWorld* Collider::physics() const { return world().system<PhysicsWorld>(); }

@@ -14,6 +14,7 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("useGravity", &Rigidbody::useGravity)
         .field("kinematic", &Rigidbody::isKinematic)
+        .field("isKinematic", &Rigidbody::isKinematic)  // the same, under the name code uses
         .field("freezeRotation", &Rigidbody::freezeRotation)
         .field("friction", &Rigidbody::friction)
         .field("bounciness", &Rigidbody::bounciness)
