@@ -28,6 +28,7 @@ corvalt::app::RunOptions sandbox() {
 
 void BM_SandboxFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound device needed to measure drawing
     std::ostringstream log;
     corvalt::app::WindowedGame game(sandbox(), log);
     if (game.start(/*allowOffscreen=*/true, /*vsync=*/false) != 0) {
