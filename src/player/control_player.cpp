@@ -173,7 +173,7 @@ bool ControlPlayer::hasHeadroom() {
     if (!physics || !cc) return true;
     const float length = standingHeight - 0.5f * cc->height;
     if (length <= 0.0f) return true;
-    const eng::LayerMask mask = ~static_cast<eng::LayerMask>(IgnoreMe);
+    const eng::LayerMask mask = ~IgnoreMe.bits;
     auto hit = physics->raycast(eng::Ray{transform().position(), transform().up()}, length, mask);
     if (!hit) return true;
     log().info("me toca " + hit->gameObject().name());

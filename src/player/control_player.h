@@ -20,6 +20,7 @@
 #include "engine/core/ref.h"
 #include "engine/level/registry.h"
 #include "engine/scene/component.h"
+#include "interaction/layer_mask_field.h"
 
 namespace eng {
 class Button;
@@ -124,7 +125,7 @@ public:
     float StepCrouch = 0.75f;
     eng::Ref<eng::GameObject> misOjos;
     eng::Vec3 cameraOffsetStanding{0, 0.65f, -0.15f};
-    int IgnoreMe = 0;  // layer mask of what the headroom ray ignores
+    LayerMaskField IgnoreMe;  // layers the headroom ray ignores
     eng::AnimationCurve CameraBobCurve = defaultBobCurve();
     float bobCurveTime = 2.0f;
     float bobCycleX = 0.0f;
