@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "physics_fixture.h"
 
 using corvalt::test::PhysicsScene;
@@ -193,6 +195,19 @@ TEST(Raycast, FindsTheRightColliderOfABody) {
     hit = s.physics().raycast(Ray{{0, 0, 0}, kForward});
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->gameObject().name(), "Body");
+    // Without the body its colliders stand on their own where they are.
+    rb.setEnabled(false);
+    hit = s.physics().raycast(Ray{{3, 0, 0}, kForward});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject().name(), "Arm");
+    EXPECT_EQ(hit->rigidbody(), nullptr);
+    rb.setEnabled(true);
+    arm.transform().setLocalPosition({-3, 0, 0});
+    s.w.step(2);
+    hit = s.physics().raycast(Ray{{-3, 0, 0}, kForward});
+    ASSERT_TRUE(hit) << "a child collider moved within the body";
+    EXPECT_EQ(hit->gameObject().name(), "Arm");
+    EXPECT_EQ(hit->rigidbody(), &rb);
 }
 
 TEST(Raycast, ThroughAViewportPoint) {
@@ -325,6 +340,38 @@ TEST(Colliders, AppendWorldTrianglesFacingOut) {
                              pv[static_cast<std::size_t>(pi[i + 2])] - pv[static_cast<std::size_t>(pi[i])])
                       .y,
                   0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BadNumbers, QueriesAndMovesWithNonNumbersDoNothingAndTheWorldGoesOn) {
+    corvalt::test::PhysicsScene s;
+    s.floor();
+    auto& wall = s.box("Wall", {0, 1, 5}, {4, 4, 1});
+    auto& cc = s.controller("Player", {0, 0, 0});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto& p = s.physics();
+    EXPECT_FALSE(p.raycast(eng::Ray{{nan, 0, 0}, {0, 0, 1}}));
+    EXPECT_FALSE(p.raycast(eng::Ray{{0, 1, 0}, {0, nan, 1}}));
+    EXPECT_FALSE(p.raycast(eng::Ray{{0, 1, 0}, {0, 0, 1}}, nan));
+    EXPECT_TRUE(p.raycastAll(eng::Ray{{0, 1, 0}, {eng::kInfinity, 0, 1}}).empty());
+    EXPECT_FALSE(p.sphereCast({0, 1, 0}, 0.5f, {nan, 0, 1}));
+    EXPECT_TRUE(p.overlapSphere({nan, 0, 0}, 1).empty());
+    cc.move({0, -0.1f, 0});
+    const Vec3 before = cc.transform().position();
+    cc.move({nan, 0, 0});
+    cc.move({nan, 0, 0});
+    EXPECT_EQ(cc.transform().position(), before);
+    int lines = 0;
+    for (const auto& l : s.w.logged().lines()) lines += l.text.find("non-number") != std::string::npos;
+    EXPECT_EQ(lines, 1) << "one line, not one per frame";
+    wall.transform().setPosition({nan, 0, 0});
+    s.w.step(3);
+    auto hit = p.raycast(eng::Ray{{0, 1, 0}, {0, 0, 1}});
+    ASSERT_TRUE(hit) << "a collider whose object went bad stays where it was";
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
 }
 
 }  // namespace

@@ -203,6 +203,11 @@ int CharacterController::move(const Vec3& motion) {
     impl.ensureSynced();
     impl.syncCollider(*slot());  // height, radius or centre may have changed this frame
     carryByGround();
+    if (!finite(motion)) {
+        if (!warnedBadMove_) log().warning("CharacterController:: " + gameObject().path() + " was asked to move by a non-number; it stays");
+        warnedBadMove_ = true;
+        return flags_;
+    }
     if (glm::length(motion) < minMoveDistance) return flags_;
     const auto* shape = dynamic_cast<const btConvexShape*>(slot()->shape.get());
     if (!shape) return flags_;
@@ -279,8 +284,9 @@ void CharacterController::carryByGround() {
     const Mat4 now = g->transform().localToWorld();
     if (now == groundPose_) return;
     const Vec3 target = Vec3(now * glm::inverse(groundPose_) * Vec4(carriedPosition_, 1.0f));
-    transform().setPosition(transform().position() + (target - carriedPosition_));
     groundPose_ = now;
+    if (!finite(target)) return;  // a ground scaled to nothing carries nobody
+    transform().setPosition(transform().position() + (target - carriedPosition_));
     carriedPosition_ = transform().position();
     if (PhysicsWorld* pw = physics()) pw->impl().placeController(*this);
 }

@@ -76,6 +76,7 @@ private:
     Ref<Collider> ground_;
     Mat4 groundPose_{1.0f};
     Vec3 carriedPosition_{0, 0, 0};
+    bool warnedBadMove_ = false;
 };
 
 }  // namespace eng

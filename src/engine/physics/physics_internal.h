@@ -3,6 +3,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,6 +26,8 @@ inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 
 // How a proxy moves, for the pair filter: two static ones never pair; a
 // trigger pairs with anything that moves; solids need a dynamic side.

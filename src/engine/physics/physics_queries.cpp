@@ -158,7 +158,8 @@ float PhysicsWorld::Impl::clipRay(const Vec3& origin, const Vec3& dir, float max
         t1 = std::min(t1, b);
         if (t1 < t0) return -1;
     }
-    return std::min(maxDistance, t1);
+    const float len = std::min(maxDistance, t1);
+    return std::isfinite(len) ? len : -1;
 }
 
 // ---- rays ------------------------------------------------------------------------------------------------
@@ -168,7 +169,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistanc
     Impl& m = *impl_;
     m.ensureSynced();
     const float dl = glm::length(ray.direction);
-    if (dl < 1e-9f || !(maxDistance > 0)) return std::nullopt;
+    if (!finite(ray.origin) || !std::isfinite(dl) || dl < 1e-9f || !(maxDistance > 0)) return std::nullopt;
     const Vec3 dir = ray.direction / dl;
     const float len = m.clipRay(ray.origin, dir, maxDistance, 0);
     if (len <= 0) return std::nullopt;
@@ -198,7 +199,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
     m.ensureSynced();
     std::vector<RaycastHit> out;
     const float dl = glm::length(ray.direction);
-    if (dl < 1e-9f || !(maxDistance > 0)) return out;
+    if (!finite(ray.origin) || !std::isfinite(dl) || dl < 1e-9f || !(maxDistance > 0)) return out;
     const Vec3 dir = ray.direction / dl;
     const float len = m.clipRay(ray.origin, dir, maxDistance, 0);
     if (len <= 0) return out;
@@ -235,7 +236,7 @@ std::optional<RaycastHit> PhysicsWorld::Impl::sweep(const btConvexShape& shape, 
                                                     QueryTriggers triggers) {
     ensureSynced();
     const float dl = glm::length(direction);
-    if (dl < 1e-9f || !(maxDistance > 0)) return std::nullopt;
+    if (!finite(toVec(from.getOrigin())) || !std::isfinite(dl) || dl < 1e-9f || !(maxDistance > 0)) return std::nullopt;
     const Vec3 dir = direction / dl;
     btVector3 mn, mx;
     shape.getAabb(btTransform::getIdentity(), mn, mx);
@@ -291,6 +292,7 @@ std::optional<RaycastHit> PhysicsWorld::capsuleCast(const Vec3& point1, const Ve
 std::vector<Collider*> PhysicsWorld::Impl::overlap(btCollisionShape& shape, const btTransform& pose, LayerMask mask,
                                                    QueryTriggers triggers) {
     ensureSynced();
+    if (!finite(toVec(pose.getOrigin()))) return {};
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(pose);

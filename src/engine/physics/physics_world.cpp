@@ -279,7 +279,8 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
         s.carrier = carrier;
     }
 
-    const Vec3 scale = moved || !s.hasShape ? t.lossyScale() : s.scale;
+    Vec3 scale = moved || !s.hasShape ? t.lossyScale() : s.scale;
+    if (!finite(scale)) scale = s.hasShape ? s.scale : Vec3(1, 1, 1);
     const Collider::ShapeKey key = c.shapeKey(scale);
     const bool reshape = !s.hasShape || !sameShapeKey(key, s.key);
     if (reshape) {
@@ -333,6 +334,8 @@ void PhysicsWorld::Impl::placeStandalone(ColliderSlot& s) {
     const Transform& t = c.transform();
     const Quat rot = t.rotation();
     const Vec3 origin = t.position() + rot * (c.center * s.scale);
+    // A pose gone bad in game code leaves the collider where it was.
+    if (!finite(origin) || !finite(rot)) return;
     const btTransform pose = toBt(origin, c.kind() == ColliderKind::Controller ? identityQuat() : rot);
     s.object->setWorldTransform(pose);
     s.object->setInterpolationWorldTransform(pose);
@@ -407,7 +410,7 @@ void PhysicsWorld::Impl::syncBody(BodySlot& b) {
     if (b.rebuild) rebuildCompound(b);
     applyBodyProperties(b);
 
-    if (!b.placed || stamp != b.stamp) {
+    if ((!b.placed || stamp != b.stamp) && finite(pos) && finite(rot)) {
         const btTransform pose = toBt(pos, rot);
         b.body->setWorldTransform(pose);
         b.body->setInterpolationWorldTransform(pose);
@@ -422,6 +425,7 @@ void PhysicsWorld::Impl::syncBody(BodySlot& b) {
         const Quat r = b.moveRotation.value_or(rot);
         b.movePosition.reset();
         b.moveRotation.reset();
+        if (!finite(p) || !finite(r)) return;
         t.setPositionAndRotation(p, r);
         b.stamp = poseStamp(t);
         const btTransform pose = toBt(p, r);
