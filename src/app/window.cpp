@@ -14,9 +14,17 @@ bool driverRequested() {
     const char* env = std::getenv("SDL_VIDEODRIVER");
     return env && *env;
 }
+bool set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+// Neither an X nor a Wayland display is named: probing them only prints
+// complaints (libwayland's about XDG_RUNTIME_DIR).
+bool noDisplayNamed() { return !set("DISPLAY") && !set("WAYLAND_DISPLAY"); }
 }  // namespace
 
 bool displayAvailable() {
+    if (!driverRequested() && noDisplayNamed()) return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool ok = driverRequested() ? driver && std::strcmp(driver, "dummy") != 0 : realDriver(driver);
@@ -38,6 +46,7 @@ bool GameWindow::open(const WindowOptions& o, std::string* error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Touch screens send fingers; the game wants them as fingers only.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (o.allowOffscreen && !driverRequested() && noDisplayNamed()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (!o.allowOffscreen) return fail("no video");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

@@ -43,7 +43,8 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
         .field("uvs", &MeshRenderer::uvs)
         .field("material", &MeshRenderer::material)
         .field("color", &MeshRenderer::color)
-        .op("SetColor", &MeshRenderer::SetColor);
+        .op("SetColor", &MeshRenderer::SetColor)
+        .op("SetEnabled", &MeshRenderer::SetEnabled);
 }
 
 void MeshRenderer::awake() { rebuild(); }
@@ -118,7 +119,8 @@ void TextMesh::describe(TypeBuilder<TextMesh>& t) {
         .field("color", &TextMesh::color)
         .field("anchor", &TextMesh::anchor)
         .field("alignment", &TextMesh::alignment)
-        .op("SetText", &TextMesh::SetText);
+        .op("SetText", &TextMesh::SetText)
+        .op("SetEnabled", &TextMesh::SetEnabled);
 }
 
 Vec2 TextMesh::blockOrigin(Vec2 s) const {
@@ -160,7 +162,8 @@ void Camera::describe(TypeBuilder<Camera>& t) {
         .field("clearFlags", &Camera::clearFlags)
         .field("cullingMask", &Camera::cullingMask)
         .op("SetFieldOfView", &Camera::SetFieldOfView)
-        .op("SetNearClipPlane", &Camera::SetNearClipPlane);
+        .op("SetNearClipPlane", &Camera::SetNearClipPlane)
+        .op("SetEnabled", &Camera::SetEnabled);
 }
 
 void Camera::onEnable() {
@@ -216,7 +219,8 @@ void Light::describe(TypeBuilder<Light>& t) {
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
         .field("spotAngle", &Light::spotAngle)
-        .op("SetIntensity", &Light::SetIntensity);
+        .op("SetIntensity", &Light::SetIntensity)
+        .op("SetEnabled", &Light::SetEnabled);
 }
 
 void Light::onEnable() {

@@ -32,6 +32,7 @@ public:
     Aabb worldBounds() const;
     // Whether some enabled camera saw it in the last drawn frame.
     bool isVisible() const { return visible_; }
+    void SetEnabled(bool on) { setEnabled(on); }
 
     // Grows every bounds so large that it is never culled (an object that
     // must stay drawn while it is a hint, say); false gives the real bounds back.
@@ -127,6 +128,7 @@ public:
     int cullingMask = -1;          // the layers it draws, one bit each
 
     void SetFieldOfView(float degrees) { fieldOfView = degrees; }
+    void SetEnabled(bool on) { setEnabled(on); }
     void SetNearClipPlane(float d) { nearClipPlane = d; }
 
     bool seesLayer(int layer) const {
@@ -171,6 +173,7 @@ public:
     float spotAngle = 30.0f;  // spot: full cone angle, degrees
 
     void SetIntensity(float v) { intensity = v; }
+    void SetEnabled(bool on) { setEnabled(on); }
 };
 
 void registerRenderComponents(TypeRegistry& registry);
