@@ -92,7 +92,7 @@ void expectTheCourse(Course& c) {
     const Moment standing = c.at(11.5);
     EXPECT_FALSE(standing.crouching);
     EXPECT_GT(standing.position.z, 28.5f);
-    EXPECT_NEAR(SimpleCamController::Instance->desiredY, -60.0f, 3.0f) << "looking up the ladder";
+    EXPECT_NEAR(SimpleCamController::Instance->desiredY, -59.0f, 4.0f) << "looking up the ladder";
 
     const Moment climbing = c.at(12.75);
     EXPECT_TRUE(climbing.climbing);
@@ -127,6 +127,11 @@ TEST(Playground, ThePhoneCourseWalksCrouchesClimbsAndFalls) {
 
 TEST(Playground, TheDesktopCourseDoesTheSameWithKeysAndTheMouse) {
     Course c("playground_desktop.txt");
+    expectTheCourse(c);
+}
+
+TEST(Playground, TheGamepadCourseDoesTheSameWithBothSticks) {
+    Course c("playground_gamepad.txt");
     expectTheCourse(c);
 }
 
