@@ -362,6 +362,7 @@ void ControlPlayer::update() {
         return;
     }
     desktopCrouchKeys();
+    keyWalkStart();
     eng::CharacterController* cc = controller();
     if (!cc) return;
     const bool grounded = cc->isGrounded();
@@ -411,6 +412,24 @@ void ControlPlayer::developmentKeys() {
 void ControlPlayer::desktopCrouchKeys() {
     const eng::Input& in = world().input();
     if (in.buttonDown("Crouch") || in.buttonDown("Gamepad Crouch")) Sentarse();
+}
+
+void ControlPlayer::keyWalkStart() {
+    // A walk on the movement keys starts on a footstep, from a fresh step
+    // cycle; it has ended once no movement key is held. The touch stick
+    // presses no button, so a phone never takes this path.
+    const InputManager* im = InputManager::Instance;
+    if (!im) return;
+    const bool held = im->GetButton(eInput::INPUT_HORIZONTAL) || im->GetButton(eInput::INPUT_VERTICAL);
+    const bool wentDown = im->GetButtonDown(eInput::INPUT_HORIZONTAL) || im->GetButtonDown(eInput::INPUT_VERTICAL);
+    if (wentDown && !movementStarted) {
+        cumulativeStepCycleCount = 0.0f;
+        nextStepInCycle = stepInterval;
+        movementStarted = true;
+        PlayFootStepAudio();
+    } else if (!held && !wentDown) {
+        movementStarted = false;
+    }
 }
 
 // ---- contacts and triggers ---------------------------------------------------------------------

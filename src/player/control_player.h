@@ -113,6 +113,7 @@ public:
     bool crouchAsToggle = true;
     bool playerFrozen = true;
     bool climbing = false;
+    bool movementStarted = false;  // a walk on the movement keys has begun
     float m_JumpSpeed = 8.0f;
     bool m_Jump = false;
 
@@ -180,6 +181,7 @@ private:
     void showCrouchSprite(bool crouched);
     void developmentKeys();
     void desktopCrouchKeys();
+    void keyWalkStart();
     void glideDock(float dt);
     float lookSensitivityToRestore() const;
     eng::Sequence HookCrouchButton();
