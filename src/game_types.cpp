@@ -1,5 +1,6 @@
 #include "game_types.h"
 
+#include "audio/register.h"
 #include "cinematics/register.h"
 #include "engine/level/registry.h"
 #include "game/register.h"
@@ -18,6 +19,7 @@ void registerGameTypes(eng::TypeRegistry& registry) {
     registerLevelFlowTypes(registry);
     registerUiTypes(registry);
     registerInteractionTypes(registry);
+    registerSoundTypes(registry);
 }
 
 }  // namespace corvalt

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "audio/sound_manager.h"
 #include "cinematics/simple_cam_controller.h"
-#include "engine/audio/audio.h"
 #include "engine/loc/localisation.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
@@ -53,7 +53,7 @@ void GameGestor::MetodoRadar(float metros) {
 }
 
 void GameGestor::DeadCaida() {
-    if (eng::AudioCues* audio = world().services().audio) audio->playCue("huesos");
+    SoundManager::play(world(), "huesos");
     corvalt::SimpleCamController* cam = miCamara.get();
     if (!cam) cam = corvalt::SimpleCamController::Instance;
     if (cam) cam->PlayCaida();
@@ -61,5 +61,5 @@ void GameGestor::DeadCaida() {
 
 void GameGestor::SleepMe() {
     if (UIEffects* fade = FadeBackBlack.get()) fade->TotalBlack();
-    if (eng::AudioCues* audio = world().services().audio) audio->playCue("Latidos");
+    SoundManager::play(world(), "Latidos");
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/sound_manager.h"
 #include "cinematics/simple_cam_controller.h"
-#include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/loc/localisation.h"
 #include "engine/physics/character_controller.h"
@@ -344,8 +344,7 @@ void ControlPlayer::PlayFootStepAudio() {
         case 4: cue = &walkGrave; break;
         default: break;
     }
-    if (cue->empty()) return;
-    if (eng::AudioCues* audio = world().services().audio) audio->playCueAt(*cue, gameObject(), 0.2f);
+    SoundManager::playAt(world(), *cue, gameObject(), 0.2f);
 }
 
 void ControlPlayer::PlayLandingSound() { nextStepInCycle = cumulativeStepCycleCount + 0.5f; }
@@ -508,10 +507,9 @@ float ControlPlayer::lookSensitivityToRestore() const {
 }
 
 eng::Sequence ControlPlayer::HypnoCapture() {
-    eng::AudioCues* audio = world().services().audio;
     if (!suenaHipno && hipnotizado) {
         suenaHipno = true;
-        if (audio && !latidos.empty()) audio->playCue(latidos);
+        SoundManager::play(world(), latidos);
     }
     if (UIEffects* fade = StartLive.get()) fade->DoCustomFade(fade->alpha(), 0.2f, 1.8f);
     float elapsed = 0.0f;
@@ -530,7 +528,7 @@ eng::Sequence ControlPlayer::HypnoCapture() {
         if (!suenaHyp) {
             suenaHyp = true;
             if (GameGestor* g = GameGestor::Instance) g->SacaTexto("msgHypno");
-            if (audio && !latidos.empty()) audio->playCue(latidos);
+            SoundManager::play(world(), latidos);
         }
         if (GameGestor* g = GameGestor::Instance)
             if (eng::Text* status = g->diaEmpezado.get())
@@ -545,7 +543,7 @@ eng::Sequence ControlPlayer::HypnoRelease() {
     m_WalkSpeedStanding = wNormal;
     if (SimpleCamController* director = SimpleCamController::Instance)
         director->sensivityValue = lookSensitivityToRestore();
-    if (eng::AudioCues* audio = world().services().audio; audio && !latidos.empty()) audio->stopCue(latidos);
+    SoundManager::stop(world(), latidos);
     if (UIEffects* fade = StartLive.get()) fade->DoCustomFade(fade->alpha(), 0.0f, 0.5f);
     float elapsed = 0.0f;
     while (elapsed < 5.0f) {

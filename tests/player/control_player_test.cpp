@@ -7,6 +7,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "audio/sound_manager.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "spine_scene.h"
@@ -207,6 +208,23 @@ TEST(PlayerFootsteps, TheSurfaceTagChoosesTheCue) {
         EXPECT_FLOAT_EQ(e.volume, 0.2f);
         EXPECT_EQ(e.object, "ControlPlayer");
     }
+}
+
+TEST(PlayerFootsteps, TheScenesSoundManagerPlaysThemWhenThereIsOne) {
+    SpineScene s;
+    s.floor->setTag("Madera");
+    s.cp->walkAWood = "madera";
+    s.cp->enableMovementSounds = true;
+    s.w.make("Sound").addComponent<SoundManager>();
+    s.w.make("Sound2").addComponent<SoundManager>();  // a second one removes itself
+    s.finish();
+    s.unfreeze();
+    EXPECT_EQ(s.w->find("Sound2"), nullptr);
+    EXPECT_TRUE(SoundManager::Instance->suenaGamePlay);
+    s.stick(0, 1);
+    s.w.stepSeconds(1.0);
+    ASSERT_GE(footsteps(s.w.audio(), "madera"), 1);
+    EXPECT_FLOAT_EQ(s.w.audio().events().front().volume, 0.2f);
 }
 
 TEST(PlayerFootsteps, OnePerStepIntervalOfTheCycle) {

@@ -1,0 +1,10 @@
+#include "audio/register.h"
+
+#include "audio/sound_manager.h"
+#include "engine/level/registry.h"
+
+namespace corvalt {
+
+void registerSoundTypes(eng::TypeRegistry& registry) { registry.add<SoundManager>("SoundManager"); }
+
+}  // namespace corvalt
