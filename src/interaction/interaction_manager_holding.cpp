@@ -24,6 +24,16 @@ std::vector<eng::Collider*> collidersOf(eng::GameObject& object) {
     return object.getComponentsInChildren<eng::Collider>(true);
 }
 
+// Back out of the hand: every collider solid again, except a child patch
+// named "ResbalaEsto", which stays a trigger (a peel's slippery spot).
+void makeSolid(eng::GameObject& object) {
+    for (eng::Collider* c : collidersOf(object)) {
+        if (c->kind() == eng::ColliderKind::Controller) continue;
+        const bool slipPatch = &c->gameObject() != &object && c->gameObject().name() == "ResbalaEsto";
+        c->setTrigger(slipPatch);
+    }
+}
+
 }  // namespace
 
 void InteractionManagerScript::setLayerByName(eng::GameObject& object, const char* layerName, bool recursive) {
@@ -71,11 +81,7 @@ void InteractionManagerScript::tossObject(InteractablePickupScript* pickup) {
     eng::GameObject& object = pickup->gameObject();
     object.setParent(nullptr, true);
 
-    for (eng::Collider* c : collidersOf(object)) {
-        if (c->kind() == eng::ColliderKind::Controller) continue;
-        const bool slipPatch = &c->gameObject() != &object && c->gameObject().name() == "ResbalaEsto";
-        c->setTrigger(slipPatch);
-    }
+    makeSolid(object);
     auto* body = object.getComponent<eng::Rigidbody>();
     if (body) body->setKinematic(false);
 
@@ -109,9 +115,9 @@ void InteractionManagerScript::Depositar() {
             body->setVelocity({0, 0, 0});
             body->setAngularVelocity({0, 0, 0});
         }
-        // Back at rest: solid again, where the rays find pickups.
-        for (eng::Collider* c : collidersOf(*held))
-            if (c->kind() != eng::ColliderKind::Controller) c->setTrigger(false);
+        // At rest again: solid, as after a throw, so a place that lets it
+        // be dynamic does not let it fall through the shelf.
+        makeSolid(*held);
         setLayerByName(*held, "PickupObject", true);
         currentHeldObject.reset();
         currentPutbackObject.reset();

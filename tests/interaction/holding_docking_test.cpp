@@ -44,6 +44,7 @@ TEST(Holding, ACopyGoesBackOntoThePlaceMadeForItsBaseObject) {
     EXPECT_EQ(copy.gameObject().parent(), nullptr);
     EXPECT_EQ(copy.gameObject().layer(), kPickupLayer);
     EXPECT_TRUE(copy.gameObject().getComponent<eng::Rigidbody>()->isKinematic);
+    EXPECT_FALSE(copy.gameObject().getComponent<eng::BoxCollider>()->isTrigger) << "solid again at rest";
     EXPECT_EQ(putBacks, 1);
 }
 
