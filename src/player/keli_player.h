@@ -49,8 +49,9 @@ struct RagDollElement {
     eng::Ref<eng::Rigidbody> rigidbody;
 };
 
-// The player object: the one carrying the KeliPlayer marker, else the object
-// named "ControlPlayer", else the one tagged "Player".
+// The player object: the one the scene core places, else the one carrying the
+// KeliPlayer marker, else the object named "ControlPlayer", else the one
+// tagged "Player".
 eng::GameObject* findPlayerObject(const eng::World& world);
 
 }  // namespace corvalt
