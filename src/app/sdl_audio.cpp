@@ -153,11 +153,11 @@ std::shared_ptr<const SdlAudio::Sample> SdlAudio::sample(std::string_view name, 
         const auto wav = root_ / "data" / "audio" / (std::string(name) + ".wav");
         const auto ogg = root_ / "data" / "audio" / (std::string(name) + ".ogg");
         if (std::filesystem::exists(wav)) {
-            SDL_AudioSpec spec{};
+            SDL_AudioSpec wavFormat{};
             Uint8* buf = nullptr;
             Uint32 len = 0;
-            if (SDL_LoadWAV(wav.string().c_str(), &spec, &buf, &len)) {
-                loaded = convert(spec.format, spec.channels, spec.freq, buf, len, s->frames);
+            if (SDL_LoadWAV(wav.string().c_str(), &wavFormat, &buf, &len)) {
+                loaded = convert(wavFormat.format, wavFormat.channels, wavFormat.freq, buf, len, s->frames);
                 SDL_FreeWAV(buf);
             }
             if (!loaded) log_.error("SdlAudio: cannot read '" + wav.string() + "': " + SDL_GetError());
@@ -285,21 +285,21 @@ void SdlAudio::playlistFade(float targetVolume, float seconds) {
     if (fadeLength_ == 0) playlistVolume_ = fadeTo_;
 }
 
-eng::VoiceId SdlAudio::playClip(const eng::VoiceSpec& spec) {
+eng::VoiceId SdlAudio::playClip(const eng::VoiceSpec& voice) {
     Voice v;
-    v.sample = sample(spec.clip, false);
-    v.volume = spec.volume;
-    v.loop = spec.loop;
-    if (eng::GameObject* o = spec.at.get()) {
+    v.sample = sample(voice.clip, false);
+    v.volume = voice.volume;
+    v.loop = voice.loop;
+    if (eng::GameObject* o = voice.at.get()) {
         v.at = o;
         v.positioned = true;
         v.position = o->transform().position();
     }
     const eng::VoiceId id = start(std::move(v));
-    eng::AudioEvent e = event(eng::AudioEvent::Kind::VoicePlay, spec.clip, spec.volume);
+    eng::AudioEvent e = event(eng::AudioEvent::Kind::VoicePlay, voice.clip, voice.volume);
     e.voice = id;
-    e.loop = spec.loop;
-    if (eng::GameObject* o = spec.at.get()) {
+    e.loop = voice.loop;
+    if (eng::GameObject* o = voice.at.get()) {
         e.object = o->path();
         e.position = o->transform().position();
     }

@@ -78,14 +78,14 @@ void RecordingAudio::playlistFade(float targetVolume, float seconds) {
     record(std::move(e));
 }
 
-VoiceId RecordingAudio::playClip(const VoiceSpec& spec) {
+VoiceId RecordingAudio::playClip(const VoiceSpec& voice) {
     const VoiceId id = nextVoice_++;
-    voices_[id] = {spec.clip, clipLength(spec.clip), spec.loop, spec.volume};
-    AudioEvent e{AudioEvent::Kind::VoicePlay, spec.clip};
-    e.volume = spec.volume;
-    e.loop = spec.loop;
+    voices_[id] = {voice.clip, clipLength(voice.clip), voice.loop, voice.volume};
+    AudioEvent e{AudioEvent::Kind::VoicePlay, voice.clip};
+    e.volume = voice.volume;
+    e.loop = voice.loop;
     e.voice = id;
-    if (GameObject* o = spec.at.get()) {
+    if (GameObject* o = voice.at.get()) {
         e.object = o->path();
         e.position = o->transform().position();
     }

@@ -50,7 +50,7 @@ public:
     virtual void playlistFade(float targetVolume, float seconds) = 0;
 
     // ---- clip voices (audio sources) ----
-    virtual VoiceId playClip(const VoiceSpec& spec) = 0;
+    virtual VoiceId playClip(const VoiceSpec& voice) = 0;
     virtual void stopVoice(VoiceId voice) = 0;
     virtual void setVoiceVolume(VoiceId voice, float volume) = 0;
     virtual void setVoiceLoop(VoiceId voice, bool loop) = 0;
@@ -108,7 +108,7 @@ public:
     void playlistChange(std::string_view clip) override;
     void playlistRestart() override;
     void playlistFade(float targetVolume, float seconds) override;
-    VoiceId playClip(const VoiceSpec& spec) override;
+    VoiceId playClip(const VoiceSpec& voice) override;
     void stopVoice(VoiceId voice) override;
     void setVoiceVolume(VoiceId voice, float volume) override;
     void setVoiceLoop(VoiceId voice, bool loop) override;

@@ -70,15 +70,15 @@ std::shared_ptr<InputBindings> InputBindings::load(const Json& j, ReadContext& c
             ctx.at("axes").problem("expected { \"Name\": { \"negative\", \"positive\", \"analog\", ... }, ... }");
             ok = false;
         } else {
-            for (const auto& [name, spec] : it->items()) {
+            for (const auto& [name, entry] : it->items()) {
                 const ReadContext at = ctx.at("axes." + name);
-                if (!spec.is_object()) {
+                if (!entry.is_object()) {
                     at.problem("expected an object with negative, positive, analog, deadZone, scale, invert");
                     ok = false;
                     continue;
                 }
                 Axis a;
-                for (const auto& [k, v] : spec.items()) {
+                for (const auto& [k, v] : entry.items()) {
                     const ReadContext f = at.at("." + k);
                     if (k == "negative") {
                         ok &= readSources(v, true, f, a.negative);
