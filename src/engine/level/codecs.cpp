@@ -249,8 +249,7 @@ std::shared_ptr<void> readAsset(const Json& j, std::type_index type, const ReadC
     return ctx.assets->load(j.get<std::string>(), type, ctx);
 }
 
-namespace {
-bool toArg(const Json& j, ArgType type, Arg& out, const ReadContext& ctx, GameObject* self) {
+bool jsonToArg(const Json& j, ArgType type, Arg& out, const ReadContext& ctx, GameObject* self) {
     switch (type) {
         case ArgType::None:
             if (!j.is_null()) {
@@ -280,7 +279,7 @@ bool toArg(const Json& j, ArgType type, Arg& out, const ReadContext& ctx, GameOb
             return true;
         case ArgType::Object: {
             if (!j.is_string()) break;
-            GameObject* o = lookupPath(*ctx.world, self, j.get<std::string>());
+            GameObject* o = ctx.world ? lookupPath(*ctx.world, self, j.get<std::string>()) : nullptr;
             if (!o) {
                 ctx.problem("no object at '" + j.get<std::string>() + "'");
                 return false;
@@ -292,9 +291,9 @@ bool toArg(const Json& j, ArgType type, Arg& out, const ReadContext& ctx, GameOb
     ctx.problem("takes " + std::string(toString(type)) + ", given " + describeJson(j));
     return false;
 }
-}  // namespace
 
-void FieldCodec<Event>::read(const Json& j, Event& v, const ReadContext& ctx) {
+void readWiredCalls(const Json& j, const ReadContext& ctx,
+                    std::function<void(WiredCall& call, const ReadContext& at)> add) {
     if (!j.is_array()) return ctx.problem("expected a list of {target, op, arg}, got " + describeJson(j));
     for (std::size_t i = 0; i < j.size(); ++i) {
         const ReadContext at = ctx.at("[" + std::to_string(i) + "]");
@@ -323,20 +322,24 @@ void FieldCodec<Event>::read(const Json& j, Event& v, const ReadContext& ctx) {
         }
         if (!ok) continue;
         const std::string opName = call["op"].get<std::string>();
-        const Json arg = call.contains("arg") ? call["arg"] : Json();
-        GameObject* self = ctx.self;
-        Ref<GameObject> selfRef(self);
-        at.resolveObject(target, [at, opName, arg, selfRef, target, &v](GameObject* o) {
+        const bool hasArg = call.contains("arg");
+        const Json arg = hasArg ? call["arg"] : Json();
+        Ref<GameObject> selfRef(ctx.self);
+        at.resolveObject(target, [at, opName, arg, hasArg, selfRef, target, add](GameObject* o) {
             const std::size_t dot = opName.rfind('.');
             const std::string typeName = dot == std::string::npos ? "" : opName.substr(0, dot);
             const std::string op = dot == std::string::npos ? opName : opName.substr(dot + 1);
-            Event::Call c;
-            c.target = Ref<GameObject>(o);
+            WiredCall w;
+            w.target = Ref<GameObject>(o);
+            w.hasArg = hasArg;
+            w.arg = arg;
+            w.self = selfRef.get();
+            w.written = opName;
             if (typeName == "GameObject") {
                 if (op != "SetActive") return at.problem("GameObject has no operation '" + op + "'");
-                if (!toArg(arg, ArgType::Bool, c.arg, at, selfRef.get())) return;
-                c.objectOp = op;
-                v.addCall(std::move(c));
+                w.objectOp = op;
+                w.argType = ArgType::Bool;
+                add(w, at);
                 return;
             }
             Component* comp = nullptr;
@@ -358,12 +361,24 @@ void FieldCodec<Event>::read(const Json& j, Event& v, const ReadContext& ctx) {
                 }
                 if (!comp) return at.problem("no component of '" + target + "' has an operation '" + op + "'");
             }
-            if (!toArg(arg, info->arg, c.arg, at, selfRef.get())) return;
-            c.component = Ref<Component>(comp);
-            c.op = info;
-            v.addCall(std::move(c));
+            w.component = Ref<Component>(comp);
+            w.op = info;
+            w.argType = info->arg;
+            add(w, at);
         });
     }
+}
+
+void FieldCodec<Event>::read(const Json& j, Event& v, const ReadContext& ctx) {
+    readWiredCalls(j, ctx, [&v](WiredCall& w, const ReadContext& at) {
+        Event::Call c;
+        c.target = w.target;
+        c.component = w.component;
+        c.op = w.op;
+        c.objectOp = w.objectOp;
+        if (!jsonToArg(w.arg, w.argType, c.arg, at, w.self)) return;
+        v.addCall(std::move(c));
+    });
 }
 
 }  // namespace eng

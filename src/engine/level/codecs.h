@@ -152,6 +152,29 @@ struct FieldCodec<Event> {
     static Json write(const Event&) { return Json::array(); }
 };
 
+// One {target, op, arg} entry of a wired event, resolved: the operation of a
+// component on the target, or an operation of the object itself
+// ("GameObject.SetActive", whose argument type is bool).
+struct OpInfo;
+struct WiredCall {
+    Ref<GameObject> target;
+    Ref<Component> component;  // empty for an operation of the object
+    const OpInfo* op = nullptr;
+    std::string objectOp;
+    std::string written;              // the "op" as the file gives it
+    ArgType argType = ArgType::None;  // what the operation takes
+    bool hasArg = false;
+    Json arg;  // the file's constant, unconverted
+    GameObject* self = nullptr;
+};
+// Reads a list of {target, op, arg}; each entry whose target and operation
+// resolve is handed to `add`, which converts the argument as its event
+// needs (the problems of the others are reported through ctx).
+void readWiredCalls(const Json& j, const ReadContext& ctx,
+                    std::function<void(WiredCall& call, const ReadContext& at)> add);
+// A constant argument from the file for an operation taking `type`.
+bool jsonToArg(const Json& j, ArgType type, Arg& out, const ReadContext& ctx, GameObject* self);
+
 // Enumerations: an integer, or a member name when the type registered its names.
 void readEnum(const Json& j, int& v, std::type_index type, const ReadContext& ctx);
 template <class E>
