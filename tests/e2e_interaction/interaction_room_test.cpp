@@ -3,30 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
+#include "run_command.h"
 #include "test_world.h"
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using Result = corvalt::test::CommandResult;
 
-Result run(const std::string& args) {
-    const std::string cmd = std::string(CORVALT_BINARY) + " " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+Result run(const std::string& args) { return corvalt::test::runCorvalt(args); }
 
 const std::string kScript = std::string(CORVALT_SOURCE_ROOT) + "/tests/e2e_interaction/interaction_room.txt";
 

@@ -19,6 +19,7 @@
 #include "engine/render/components.h"
 #include "game/game_gestor.h"
 #include "player/control_player.h"
+#include "run_command.h"
 #include "spine_fixture.h"
 #include "ui/ui_effects.h"
 
@@ -164,24 +165,15 @@ TEST(Playground, LookingAtTheSpiralHypnotisesUntilSleepAndLookingAwayReleases) {
 
 // ---- the runner -------------------------------------------------------------------------
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
+using RunResult = corvalt::test::CommandResult;
 
 RunResult runCorvalt(const std::string& args) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "corvalt_e2e_spine";
     std::filesystem::remove_all(data);
     const bool run = args.rfind("run ", 0) == 0;
     const std::string cmd =
-        std::string(CORVALT_BINARY) + " " + args + (run ? " --data-dir " + data.string() : std::string()) + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        std::string(CORVALT_BINARY) + " " + args + (run ? " --data-dir " + data.string() : std::string());
+    RunResult r = corvalt::test::runCommand(cmd);
     std::filesystem::remove_all(data);
     return r;
 }

@@ -13,27 +13,16 @@
 #include <set>
 #include <string>
 
+#include "run_command.h"
 #include "temp_project.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using Result = corvalt::test::CommandResult;
 
-Result run(const std::string& command) {
-    Result r;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+Result run(const std::string& command) { return corvalt::test::runCommand(command); }
 
 struct Picture {
     int w = 0, h = 0;
