@@ -5,7 +5,8 @@
 namespace corvalt {
 
 void GesSwitchLV::describe(eng::TypeBuilder<GesSwitchLV>& t) {
-    t.field("MaskHunter", &GesSwitchLV::MaskHunter).field("maskPeste", &GesSwitchLV::maskPeste).op("SetPetMask", &GesSwitchLV::SetPetMask);
+    t.field("MaskHunter", &GesSwitchLV::MaskHunter).field("maskPeste", &GesSwitchLV::maskPeste)
+        .field("maskPuesta", &GesSwitchLV::maskPuesta).op("SetPetMask", &GesSwitchLV::SetPetMask);
 }
 
 void GesSwitchLV::awake() {

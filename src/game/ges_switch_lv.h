@@ -20,6 +20,7 @@ public:
 
     bool MaskHunter = false;  // the hunter mask is carried
     bool maskPeste = false;   // the plague mask is owned
+    bool maskPuesta = false;  // the plague mask is worn (keeps the toxic gas out)
 };
 
 }  // namespace corvalt

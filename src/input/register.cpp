@@ -3,6 +3,7 @@
 #include "engine/level/registry.h"
 #include "input/input_manager.h"
 #include "input/input_tester.h"
+#include "input/touch_actions.h"
 
 namespace corvalt {
 
@@ -30,6 +31,11 @@ void registerInputTypes(eng::TypeRegistry& registry) {
     });
     registry.add<InputManager>("InputManager");
     registry.add<InputTester>("InputTester");
+    registry.add<TouchActions>("TouchActions");
+    registry.add<DraggingZone>("DraggingZone");
+    registry.add<MyVirtualButton>("MyVirtualButton");
+    registry.add<MyTouchControls>("MyTouchControls");
+    registry.add<UICompatibility>("UICompatibility");
 }
 
 }  // namespace corvalt

@@ -10,6 +10,8 @@ namespace corvalt {
 void registerUiTypes(eng::TypeRegistry& registry) {
     registry.add<KelHud>("KelHud");
     registry.add<DefaultHUD>("DefaultHUD");
+    registry.add<MinimalHUD>("MinimalHUD");
+    registry.add<UIHint>("UIHint");
     registry.add<KelMenu>("KelMenu");
     registry.add<KeliGameMenu>("KeliGameMenu");
     registry.add<KelSimpleMenu>("KelSimpleMenu");
