@@ -32,7 +32,11 @@ void UIHint::awake() {
             log().error(gameObject().name() +
                         ":: Cannot find child object 'HintText'(Text). Did you remove or rename it?");
     }
-    if (!myIcons) myIcons = getComponent<eng::Image>();
+    // The icon is a child so the button itself stays tappable while hidden.
+    if (!myIcons) {
+        eng::GameObject* icon = gameObject().child("Icon");
+        myIcons = icon ? icon->getComponent<eng::Image>() : getComponent<eng::Image>();
+    }
 }
 
 void UIHint::setHint(const std::string& hintMessage) {

@@ -8,6 +8,7 @@
 
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "game/ges_switch_lv.h"
 #include "input/touch_actions.h"
 #include "test_world.h"
@@ -237,6 +238,15 @@ TEST(TouchHandlers, MaskTwiceWithinLockoutTogglesOnce) {
     s.actions->TogglMask();
     EXPECT_FALSE(s.actions->maskPuesta);
     EXPECT_FALSE(run.maskPuesta);
+}
+
+TEST(TouchHandlers, TheMaskButtonIsWiredToTheToggle) {
+    HudScene s;
+    eng::GameObject* mask = s.root->findDeep("BtnMask");
+    mask->setActive(true);
+    s.w.step();
+    mask->getComponent<eng::Button>()->press();
+    EXPECT_TRUE(s.actions->maskPuesta);
 }
 
 TEST(TouchHandlers, DropHidesShootAndReloadEvenWithNothingHeld) {
