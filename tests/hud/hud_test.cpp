@@ -9,6 +9,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "cinematics/simple_cam_controller.h"
 #include "game/ges_switch_lv.h"
 #include "input/touch_actions.h"
 #include "test_world.h"
@@ -303,6 +304,25 @@ TEST(TouchHandlers, ArrowsAndTheSingleTouchControls) {
     first.downArrowDown();
     EXPECT_EQ(first.Horizontal(), 0.0f);
     EXPECT_EQ(first.Vertical(), -1.0f);
+}
+
+TEST(TouchHandlers, DragZoneTurnsTheViewThroughTheCameraDirector) {
+    TestWorld w;
+    auto& cam = w.make("Rig").addComponent<SimpleCamController>();
+    auto& zone = w.make("Zone").addComponent<DraggingZone>();
+    w.step();
+    eng::PointerEventData e;
+    const float x0 = cam.desiredX;
+    e.delta = {30, 0};
+    zone.onDrag(e);
+    EXPECT_EQ(cam.desiredX, x0) << "no drag begun: nothing turns";
+    zone.onBeginDrag(e);
+    EXPECT_TRUE(cam.draging);
+    e.delta = {30, 0};
+    zone.onDrag(e);
+    EXPECT_GT(cam.desiredX, x0);
+    zone.onEndDrag(e);
+    EXPECT_FALSE(cam.draging);
 }
 
 TEST(TouchHandlers, CompatibilitySwitchReachesTheTouchLayer) {
