@@ -217,6 +217,62 @@ TEST(Hud, HiddenHintTakesCaptionAndStaysHidden) {
     EXPECT_FALSE(hint->shown());
 }
 
+TEST(MinimalHud, IconTableByHeldAndLookedAt) {
+    TestWorld w;
+    eng::GameObject& root = w.make("MiniHud");
+    auto& hud = root.addComponent<MinimalHUD>();
+    auto& reticle = w.make("Reticle", &root).addComponent<eng::Image>();
+    auto& icon = w.make("InteractionIcon", &root).addComponent<eng::Image>();
+    eng::GameObject& note = w.make("NotificationIcon", &root);
+    hud.activeReticle = "on";
+    hud.inactiveReticle = "off";
+    hud.interactionIconPickup = "pick";
+    hud.interactionIconHandsFull = "full";
+    hud.interactionIconActivate = "use";
+    hud.interactionIconActivateTwoHands = "use2";
+    hud.interactionIconPutBack = "back";
+    hud.interactionIconDock = "dock";
+    w.step();
+    EXPECT_FALSE(note.activeSelf()) << "the notification icon is hidden from the first frame";
+    struct M {
+        T held, looked;
+        bool allowed, occupied;
+        std::string icon;  // "" : deactivated
+    };
+    const std::vector<M> cases = {
+        {T::NULL_TYPE, T::PICKUP, false, false, "pick"},   {T::INVENTORY, T::PICKUP, false, false, "full"},
+        {T::PICKUP, T::ACTIVATE, false, false, "use2"},    {T::INVENTORY, T::ACTIVATE, true, false, "use"},
+        {T::NULL_TYPE, T::ACTIVATE, false, false, "use"},  {T::PICKUP, T::PUT_BACK, false, false, "back"},
+        {T::NULL_TYPE, T::PUT_BACK, false, false, ""},     {T::NULL_TYPE, T::NULL_TYPE, false, false, ""},
+        {T::NULL_TYPE, T::DOCK, false, false, "dock"},
+    };
+    for (const M& c : cases) {
+        SCOPED_TRACE(eInteractionTypeName(c.held) + " at " + eInteractionTypeName(c.looked));
+        KelHUDData d;
+        d.heldType = c.held;
+        d.lookedAtType = c.looked;
+        d.lookedAtActivateAllowedWhenHoldingObject = c.allowed;
+        d.lookedAtDockOccupied = c.occupied;
+        hud.myHUDData = d;
+        hud.updateHUD();
+        EXPECT_EQ(icon.enabled(), !c.icon.empty());
+        if (!c.icon.empty()) {
+            EXPECT_EQ(icon.sprite, c.icon);
+        }
+        EXPECT_EQ(reticle.sprite, c.icon.empty() ? "off" : "on");
+    }
+    // An occupied dock keeps what was shown.
+    KelHUDData d;
+    d.lookedAtType = T::PICKUP;
+    hud.myHUDData = d;
+    hud.updateHUD();
+    d.lookedAtType = T::DOCK;
+    d.lookedAtDockOccupied = true;
+    hud.myHUDData = d;
+    hud.updateHUD();
+    EXPECT_EQ(reticle.sprite, "on");
+}
+
 // ---- touch handlers ----
 
 TEST(TouchHandlers, MaskTwiceWithinLockoutTogglesOnce) {
