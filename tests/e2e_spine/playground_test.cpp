@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cinematics/simple_cam_controller.h"
 #include "engine/input/script.h"
 #include "engine/physics/character_controller.h"
@@ -168,7 +170,9 @@ TEST(Playground, LookingAtTheSpiralHypnotisesUntilSleepAndLookingAwayReleases) {
 using RunResult = corvalt::test::CommandResult;
 
 RunResult runCorvalt(const std::string& args) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "corvalt_e2e_spine";
+    // One folder per process: test runs side by side must not share a store.
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("corvalt_e2e_spine_" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     const bool run = args.rfind("run ", 0) == 0;
     const std::string cmd =
