@@ -83,57 +83,50 @@ TweenHandle Tweens::value(const Vec3& from, const Vec3& to, TweenOptions options
     return add(std::move(t));
 }
 
-TweenHandle Tweens::moveTo(GameObject& object, const Vec3& target, TweenOptions options, bool local) {
+template <class V, class Get, class Set, class Mix>
+TweenHandle Tweens::transformTween(GameObject& object, const V& target, TweenOptions options, Get get, Set set,
+                                   Mix mix) {
     Tween t;
     t.options = std::move(options);
     t.owner = Ref<GameObject>(&object);
     t.owned = true;
     Ref<GameObject> ref(&object);
-    auto start = std::make_shared<std::optional<Vec3>>();
-    t.step = [ref, target, local, start](float p) {
+    auto start = std::make_shared<std::optional<V>>();
+    t.step = [ref, target, start, get, set, mix](float p) {
         GameObject* o = ref.get();
         if (!o) return;
         Transform& tr = o->transform();
-        if (!*start) *start = local ? tr.localPosition() : tr.position();
-        const Vec3 at = **start + (target - **start) * p;
-        if (local)
-            tr.setLocalPosition(at);
-        else
-            tr.setPosition(at);
+        if (!*start) *start = get(tr);
+        set(tr, mix(**start, target, p));
     };
     return add(std::move(t));
+}
+
+TweenHandle Tweens::moveTo(GameObject& object, const Vec3& target, TweenOptions options, bool local) {
+    return transformTween(
+        object, target, std::move(options),
+        [local](const Transform& tr) { return local ? tr.localPosition() : tr.position(); },
+        [local](Transform& tr, const Vec3& at) {
+            if (local)
+                tr.setLocalPosition(at);
+            else
+                tr.setPosition(at);
+        },
+        [](const Vec3& a, const Vec3& b, float p) { return a + (b - a) * p; });
 }
 
 TweenHandle Tweens::rotateTo(GameObject& object, const Quat& target, TweenOptions options) {
-    Tween t;
-    t.options = std::move(options);
-    t.owner = Ref<GameObject>(&object);
-    t.owned = true;
-    Ref<GameObject> ref(&object);
-    auto start = std::make_shared<std::optional<Quat>>();
-    t.step = [ref, target, start](float p) {
-        GameObject* o = ref.get();
-        if (!o) return;
-        if (!*start) *start = o->transform().rotation();
-        o->transform().setRotation(glm::normalize(glm::slerp(**start, target, p)));
-    };
-    return add(std::move(t));
+    return transformTween(
+        object, target, std::move(options), [](const Transform& tr) { return tr.rotation(); },
+        [](Transform& tr, const Quat& q) { tr.setRotation(q); },
+        [](const Quat& a, const Quat& b, float p) { return glm::normalize(glm::slerp(a, b, p)); });
 }
 
 TweenHandle Tweens::scaleTo(GameObject& object, const Vec3& target, TweenOptions options) {
-    Tween t;
-    t.options = std::move(options);
-    t.owner = Ref<GameObject>(&object);
-    t.owned = true;
-    Ref<GameObject> ref(&object);
-    auto start = std::make_shared<std::optional<Vec3>>();
-    t.step = [ref, target, start](float p) {
-        GameObject* o = ref.get();
-        if (!o) return;
-        if (!*start) *start = o->transform().localScale();
-        o->transform().setLocalScale(**start + (target - **start) * p);
-    };
-    return add(std::move(t));
+    return transformTween(
+        object, target, std::move(options), [](const Transform& tr) { return tr.localScale(); },
+        [](Transform& tr, const Vec3& s) { tr.setLocalScale(s); },
+        [](const Vec3& a, const Vec3& b, float p) { return a + (b - a) * p; });
 }
 
 TweenHandle Tweens::moveAlongPath(GameObject& object, std::string_view pathName, TweenOptions options,

@@ -114,6 +114,10 @@ private:
         bool done = false;
     };
     TweenHandle add(Tween t);
+    // A tween of one property of an object's transform, which reads its
+    // start value at its first step (after any delay) and mixes toward `target`.
+    template <class V, class Get, class Set, class Mix>
+    TweenHandle transformTween(GameObject& object, const V& target, TweenOptions options, Get get, Set set, Mix mix);
     Tween* find(std::uint32_t id);
     const Tween* find(std::uint32_t id) const;
 
