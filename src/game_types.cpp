@@ -2,6 +2,8 @@
 
 #include "audio/register.h"
 #include "cinematics/register.h"
+#include "effects/register.h"
+#include "enemies/register.h"
 #include "engine/level/registry.h"
 #include "game/register.h"
 #include "input/register.h"
@@ -20,6 +22,8 @@ void registerGameTypes(eng::TypeRegistry& registry) {
     registerUiTypes(registry);
     registerInteractionTypes(registry);
     registerSoundTypes(registry);
+    registerEnemyTypes(registry);
+    registerEffectsTypes(registry);
 }
 
 }  // namespace corvalt

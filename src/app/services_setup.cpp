@@ -9,6 +9,7 @@
 #include "engine/net/http.h"
 #include "engine/prefs/preferences.h"
 #include "engine/prefs/sqlite_store.h"
+#include "engine/core/trace.h"
 #include "engine/services/ads.h"
 #include "engine/services/analytics.h"
 #include "engine/services/browser.h"
@@ -47,7 +48,8 @@ public:
           browser_(log, eng::loadUrlList(options.root.empty() ? defaultRoot() : options.root, log, true)),
           notifications_(&log),
           analytics_(dir_.empty() ? fs::path() : dir_ / eng::FileAnalytics::kFileName, log),
-          ads_(&log) {}
+          ads_(&log),
+          tracer_(log, options.trace) {}
 
     eng::Services view() override {
         eng::Services v;
@@ -59,6 +61,7 @@ public:
         v.notifications = &notifications_;
         v.analytics = &analytics_;
         v.ads = &ads_;
+        v.trace = &tracer_;
         return v;
     }
 
@@ -72,6 +75,7 @@ private:
     eng::RecordingNotifications notifications_;
     eng::FileAnalytics analytics_;
     eng::RecordingAds ads_;
+    eng::Tracer tracer_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 //   notifications  engine/services/notifications.h
 //   analytics      engine/services/analytics.h   custom events
 //   ads            engine/services/ads.h         mediation start with privacy flags
+//   trace          engine/core/trace.h           trace lines on the channels a run asked for
 
 namespace eng {
 
@@ -24,6 +25,7 @@ class Browser;
 class Notifications;
 class Analytics;
 class Ads;
+class Tracer;
 
 struct Services {
     Preferences* prefs = nullptr;
@@ -34,6 +36,7 @@ struct Services {
     Notifications* notifications = nullptr;
     Analytics* analytics = nullptr;
     Ads* ads = nullptr;
+    Tracer* trace = nullptr;
 };
 
 }  // namespace eng

@@ -1,7 +1,10 @@
 #include "engine/scene/world.h"
 
+#include "engine/core/trace.h"
+
 #include <algorithm>
 
+#include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/level/level_library.h"
 #include "engine/level/registry.h"
@@ -452,6 +455,7 @@ void World::finishSceneLoad() {
     for (auto& [type, sys] : systems_) sys->sceneBuilt(*this, *active_);
     op->isDone = true;
     op->progress = 1;
+    trace(services_, "scenes", "loaded " + name);
     const auto listeners = sceneLoadedListeners_;
     for (const auto& [id, fn] : listeners) fn(name);
 }

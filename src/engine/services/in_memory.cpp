@@ -46,7 +46,8 @@ InMemoryServices::InMemoryServices(Log& log, const std::filesystem::path& root,
     : prefsStorage(storage ? std::move(storage) : std::make_shared<MemoryPrefsStorage>()),
       prefs(log, prefsStorage),
       localisation(log, loadLocalisationTable(root, log, false)),
-      browser(log, loadUrlList(root, log, false)) {}
+      browser(log, loadUrlList(root, log, false)),
+      tracer(log) {}
 
 Services InMemoryServices::view() {
     Services v;
@@ -58,6 +59,7 @@ Services InMemoryServices::view() {
     v.notifications = &notifications;
     v.analytics = &analytics;
     v.ads = &ads;
+    v.trace = &tracer;
     return v;
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/services.h"
+#include "engine/core/trace.h"
 #include "engine/loc/localisation.h"
 #include "engine/net/http.h"
 #include "engine/prefs/preferences.h"
@@ -44,6 +45,7 @@ public:
     RecordingNotifications notifications;
     RecordingAnalytics analytics;
     RecordingAds ads;
+    Tracer tracer;  // every channel off; a test enables what it reads
 };
 
 // The project's tables, read without an asset store (services set-up and
