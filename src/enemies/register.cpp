@@ -1,10 +1,14 @@
 #include "enemies/register.h"
 
+#include "enemies/basic_ai.h"
 #include "enemies/gestor_ia.h"
 #include "engine/level/registry.h"
 
 namespace corvalt {
 
-void registerEnemyTypes(eng::TypeRegistry& registry) { registry.add<GestorIA>("GestorIA"); }
+void registerEnemyTypes(eng::TypeRegistry& registry) {
+    registry.add<GestorIA>("GestorIA");
+    registry.add<BasicAI>("BasicAI");
+}
 
 }  // namespace corvalt

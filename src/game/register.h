@@ -1,5 +1,6 @@
 #pragma once
-// The game director and level flow's component types.
+// The game director and level flow's component types, registered by role:
+// the director, the level switcher and its loaders, the cinematic player.
 
 namespace eng {
 class TypeRegistry;
@@ -8,5 +9,9 @@ class TypeRegistry;
 namespace corvalt {
 
 void registerLevelFlowTypes(eng::TypeRegistry& registry);
+
+void registerDirectorTypes(eng::TypeRegistry& registry);
+void registerSwitcherTypes(eng::TypeRegistry& registry);
+void registerCinematicPlayerTypes(eng::TypeRegistry& registry);
 
 }  // namespace corvalt

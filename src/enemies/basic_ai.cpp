@@ -1,0 +1,5 @@
+#include "enemies/basic_ai.h"
+
+void BasicAI::describe(eng::TypeBuilder<BasicAI>& t) { t.op("Choque", &BasicAI::Choque); }
+
+void BasicAI::Choque() { ++choques; }
