@@ -2,34 +2,183 @@
 
 #include <string>
 
+#include "enemies/basic_ai.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 #include "game/game_gestor.h"
+#include "game/ges_switch_lv.h"
+#include "game/saved_keys.h"
 #include "input/input_manager.h"
+#include "interaction/interaction_manager.h"
+#include "interaction/kel_core.h"
 #include "player/control_player.h"
 #include "player/keli_player.h"
 
 namespace corvalt {
 
 void Salud::describe(eng::TypeBuilder<Salud>& t) {
-    t.op("TakeDamage", &Salud::TakeDamage).op("MueroRestart", &Salud::MueroRestart);
+    t.field("controlador", &Salud::controlador)
+        .field("mRuvPlayer", &Salud::mRuvPlayer)
+        .field("gameManager", &Salud::gameManager)
+        .field("muriendo", &Salud::muriendo)
+        .field("oculto", &Salud::oculto)
+        .field("enSeguridad", &Salud::enSeguridad)
+        .field("tengoMask", &Salud::tengoMask)
+        .field("chocado", &Salud::chocado)
+        .field("choco", &Salud::choco)
+        .field("partis", &Salud::partis)
+        .field("timeSusto", &Salud::timeSusto)
+        .op("TakeDamage", &Salud::TakeDamage)
+        .op("MueroRestart", &Salud::MueroRestart)
+        .op("TestShoot", &Salud::TestShoot);
 }
 
+void Salud::awake() {
+    if (!controlador) controlador = getComponent<ControlPlayer>();
+}
+
+void Salud::start() {
+    if (!mRuvPlayer) mRuvPlayer = KeliPlayer::Instance;
+    if (!gameManager) gameManager = GameGestor::Instance;
+    enSeguridad = false;
+    choco = SavedKeys(world()).get(keys::robotInmu);
+}
+
+// The marker and the director may be looked up before this start ran (an
+// enemy's kill in the first frame), so both fall back to the single instances.
+KeliPlayer* Salud::marker() {
+    if (KeliPlayer* k = mRuvPlayer.get()) return k;
+    return KeliPlayer::Instance;
+}
+
+GameGestor* Salud::director() {
+    if (GameGestor* g = gameManager.get()) return g;
+    return GameGestor::Instance;
+}
+
+void Salud::message(const std::string& key) {
+    if (GameGestor* g = director()) g->SacaTexto(key);
+}
+
+// ---- the catch ---------------------------------------------------------------------------------
+
 void Salud::TakeDamage() {
-    if (ControlPlayer* player = getComponent<ControlPlayer>()) {
+    if (ControlPlayer* player = controlador.get()) {
         player->DetenSpiral();
         player->crouchEnabled = false;
         player->EnPieRapid();
         player->isCrouching = false;
     }
     if (InputManager* im = InputManager::Instance) im->QuitaSentado();
+    log().info("Salud:: waiting for the director's MuerePlayerHideBtn");
+    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->DropHeldObject();
 }
 
 void Salud::MueroRestart() {
-    KeliPlayer* marker = KeliPlayer::Instance;
-    if (marker && marker->muriendo) return;
-    if (marker) marker->muriendo = true;
-    const int map = GameGestor::Instance ? GameGestor::Instance->mapaNow : 0;
+    KeliPlayer* k = marker();
+    if (k && k->muriendo) return;
+    if (k) k->muriendo = true;
+    GameGestor* g = director();
+    const int map = g ? g->mapaNow : 0;
     log().info("nos capturan en mapa " + std::to_string(map));
+    startSequence("Capture", Capture(map));
+}
+
+eng::Sequence Salud::Capture(int map) {
+    if (capturedInPlace(map)) {
+        // The player stays on this map: back to its start with a life less.
+        if (KelCore* core = KelCore::Instance)
+            core->Reload();
+        else
+            log().warning("Salud:: no KelCore to put the player back at the start");
+        log().info("Salud:: waiting for the director's MuertoSewer");
+        co_await eng::wait(kCaptureSeconds);
+        if (KeliPlayer* k = marker()) k->muriendo = false;
+        // Dynamite marks this flag too; no enemy start clears it while the
+        // player stays in the scene, so a later blast would be ignored.
+        muriendo = false;
+        log().info("Salud:: waiting for the director's Muerto");
+        co_return;
+    }
+    log().info("nos capturan");
+    GesSwitchLV* sw = GesSwitchLV::Instance;
+    (void)sw;
+    co_await eng::wait(kCaptureSeconds);
+    log().info("Salud:: waiting for the switcher's LanzaMapa");
+}
+
+void Salud::TestShoot() {
+    if (!partis) {
+        log().warning("Salud:: TestShoot: partis is not set");
+        return;
+    }
+    world().instantiate(partis.name, transform().position(), eng::Quat(1, 0, 0, 0));
+}
+
+// ---- zones -------------------------------------------------------------------------------------
+
+void Salud::setHeadLook(eng::GameObject& cyborg, bool on) {
+    // The head look-at is a visual effect; it is found by its registered name
+    // so the player does not depend on the effects module.
+    for (const auto& c : cyborg.components())
+        if (!c->destroyed() && c->typeName() == "LookAt") c->setEnabled(on);
+}
+
+void Salud::onTriggerEnter(eng::Collider& other) {
+    eng::GameObject& o = other.gameObject();
+    GesSwitchLV* sw = GesSwitchLV::Instance;
+    tengoMask = sw && sw->maskPuesta;
+    if (o.compareTag("playerOutside")) enSeguridad = false;
+    if (o.compareTag("Cyborg")) setHeadLook(o, true);
+    if (o.compareTag("GasToxico") && !tengoMask) {
+        if (ControlPlayer* player = controlador.get()) {
+            player->intoxik = true;
+            player->m_WalkSpeedStanding = kGasWalkStanding;
+            player->m_WalkSpeedCrouching = kGasWalkCrouching;
+        }
+        log().info("Salud:: waiting for the director's Toxicando");
+    }
+    if (o.compareTag("playerInside")) enSeguridad = true;
+    if (o.compareTag("NoBateri")) {
+        message("needPlutonio");
+        log().info("saliendo de base");
+    }
+    if (o.compareTag("Zonabomba")) message("bombaHere");
+    if (o.compareTag("Robot") && !chocado && choco != 1) bumpRobot(o);
+}
+
+void Salud::onTriggerStay(eng::Collider& other) {
+    eng::GameObject& o = other.gameObject();
+    if (o.name() == "guarida") oculto = true;
+    if (o.compareTag("NoBateri")) message("needPlutonio");
+    if (o.compareTag("Zonabomba")) message("bombaHere");
+}
+
+void Salud::onTriggerExit(eng::Collider& other) {
+    eng::GameObject& o = other.gameObject();
+    if (o.name() == "guarida") oculto = false;
+    if (o.compareTag("Cyborg")) setHeadLook(o, false);
+    if (o.compareTag("NoBateri")) message("needPlutonio");
+}
+
+void Salud::bumpRobot(eng::GameObject& robot) {
+    BasicAI* ai = robot.getComponent<BasicAI>();
+    if (!ai) ai = robot.getComponentInParent<BasicAI>();
+    if (ai)
+        ai->Choque();
+    else
+        log().warning("Salud:: robot " + robot.name() + " has no BasicAI");
+    const eng::Vec3 back = transform().forward() * -kRobotPushBack;
+    if (ControlPlayer* player = controlador.get(); player && player->controller())
+        player->controller()->move(back);
+    else if (auto* cc = getComponent<eng::CharacterController>())
+        cc->move(back);
+    if (partis) world().instantiate(partis.name, robot.transform().position(), eng::Quat(1, 0, 0, 0));
+    log().info("Salud:: waiting for the director's ChocaRobot");
+    chocado = true;
 }
 
 }  // namespace corvalt
