@@ -1,19 +1,419 @@
 #include "game/ges_switch_lv.h"
 
+#include <memory>
+
+#include "cinematics/simple_cam_controller.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/clip_player.h"
+#include "engine/core/trace.h"
+#include "engine/loc/localisation.h"
 #include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "game/game_gestor.h"
+#include "game/saved_keys.h"
+#include "input/touch_actions.h"
+#include "interaction/interaction_manager.h"
+#include "player/keli_player.h"
+#include "ui/ui_effects.h"
 
 namespace corvalt {
 
+namespace {
+
+// Map numbers, as the director's `mapaNow` uses them.
+constexpr int kMapMenu = 0;
+constexpr int kMapSewer = 1;
+constexpr int kMapBase = 3;
+constexpr int kMapFood = 4;
+constexpr int kMapEnergy = 5;
+constexpr int kMapWeapon = 6;
+constexpr int kMapTempo = 7;
+constexpr int kMapWater = 8;
+
+// The interaction manager's cutscene bracket plus the director's skip button.
+
+}  // namespace
+
 void GesSwitchLV::describe(eng::TypeBuilder<GesSwitchLV>& t) {
-    t.field("MaskHunter", &GesSwitchLV::MaskHunter).field("maskPeste", &GesSwitchLV::maskPeste)
-        .field("maskPuesta", &GesSwitchLV::maskPuesta).op("SetPetMask", &GesSwitchLV::SetPetMask);
+    t.field("mFade", &GesSwitchLV::mFade)
+        .field("mCanvas", &GesSwitchLV::mCanvas)
+        .field("miFrase", &GesSwitchLV::miFrase)
+        .field("mapaCarga", &GesSwitchLV::mapaCarga)
+        .field("vidasGlobal", &GesSwitchLV::vidasGlobal)
+        .field("continuado", &GesSwitchLV::continuado)
+        .field("sacaGameOver", &GesSwitchLV::sacaGameOver)
+        .field("capturado", &GesSwitchLV::capturado)
+        .field("vistoComander", &GesSwitchLV::vistoComander)
+        .field("NuevoFinal", &GesSwitchLV::NuevoFinal)
+        .field("finCorpx", &GesSwitchLV::finCorpx)
+        .field("kernHunter", &GesSwitchLV::kernHunter)
+        .field("kernPeste", &GesSwitchLV::kernPeste)
+        .field("kernBosSmi", &GesSwitchLV::kernBosSmi)
+        .field("huntDead", &GesSwitchLV::huntDead)
+        .field("bossDead", &GesSwitchLV::bossDead)
+        .field("doMision", &GesSwitchLV::doMision)
+        .field("tipoMision", &GesSwitchLV::tipoMision)
+        .field("lureInPose", &GesSwitchLV::lureInPose)
+        .field("lureDoll", &GesSwitchLV::lureDoll)
+        .field("luredone", &GesSwitchLV::luredone)
+        .field("MaskHunter", &GesSwitchLV::MaskHunter)
+        .field("MaskTirada", &GesSwitchLV::MaskTirada)
+        .field("pistoTengo", &GesSwitchLV::pistoTengo)
+        .field("PistoTirada", &GesSwitchLV::PistoTirada)
+        .field("tengoDardo", &GesSwitchLV::tengoDardo)
+        .field("closeBoss", &GesSwitchLV::closeBoss)
+        .field("maskPeste", &GesSwitchLV::maskPeste)
+        .field("maskPuesta", &GesSwitchLV::maskPuesta)
+        .field("antidoto", &GesSwitchLV::antidoto)
+        .field("verjaOpen", &GesSwitchLV::verjaOpen)
+        .field("have4Cable", &GesSwitchLV::have4Cable)
+        .field("haveInsulating", &GesSwitchLV::haveInsulating)
+        .field("maquinaUp", &GesSwitchLV::maquinaUp)
+        .field("arcoListo", &GesSwitchLV::arcoListo)
+        .field("termDone", &GesSwitchLV::termDone)
+        .field("entregadoCable", &GesSwitchLV::entregadoCable)
+        .field("has3Plants", &GesSwitchLV::has3Plants)
+        .field("cientiFIKO", &GesSwitchLV::cientiFIKO)
+        .field("haveMusRat", &GesSwitchLV::haveMusRat)
+        .field("lureSave_x", &GesSwitchLV::lureSave_x)
+        .field("lureSave_y", &GesSwitchLV::lureSave_y)
+        .field("lureSave_z", &GesSwitchLV::lureSave_z)
+        .field("maskHunSave_x", &GesSwitchLV::maskHunSave_x)
+        .field("maskHunSave_y", &GesSwitchLV::maskHunSave_y)
+        .field("maskHunSave_z", &GesSwitchLV::maskHunSave_z)
+        .field("pistoSave_x", &GesSwitchLV::pistoSave_x)
+        .field("pistoSave_y", &GesSwitchLV::pistoSave_y)
+        .field("pistoSave_z", &GesSwitchLV::pistoSave_z)
+        .field("Cogmaq1", &GesSwitchLV::Cogmaq1)
+        .field("Cogmaq2", &GesSwitchLV::Cogmaq2)
+        .field("Cogmaq3", &GesSwitchLV::Cogmaq3)
+        .field("Cogmaq4", &GesSwitchLV::Cogmaq4)
+        .field("tengoCables", &GesSwitchLV::tengoCables)
+        .field("tengoCinta", &GesSwitchLV::tengoCinta)
+        .field("ventiladores", &GesSwitchLV::ventiladores)
+        .field("hayHumo", &GesSwitchLV::hayHumo)
+        .field("cablesColocados", &GesSwitchLV::cablesColocados)
+        .op("LanzaMapa", &GesSwitchLV::LanzaMapa)
+        .op("LoadSaved", &GesSwitchLV::LoadSaved)
+        .op("CheckItems", &GesSwitchLV::CheckItems)
+        .op("DameLure", &GesSwitchLV::DameLure)
+        .op("SetPetMask", &GesSwitchLV::SetPetMask)
+        .op("MaskPuesta", &GesSwitchLV::MaskPuesta)
+        .op("ConfigTerminus", &GesSwitchLV::ConfigTerminus)
+        .op("MetoFade", &GesSwitchLV::MetoFade)
+        .op("QuitoFade", &GesSwitchLV::QuitoFade)
+        .op("ResetEstados", &GesSwitchLV::ResetEstados);
 }
 
+// ---- lifecycle -----------------------------------------------------------------------------
+
 void GesSwitchLV::awake() {
-    if (!claimInstance()) return;
+    const std::string line = std::string(kDuplicateLine) + gameObject().name() + "').";
+    if (!claimInstance(line)) return;
     world().dontDestroyOnLoad(gameObject());
 }
 
-void GesSwitchLV::SetPetMask() { maskPeste = true; }
+void GesSwitchLV::onEnable() {
+    // A duplicate is enabled once before its deferred destroy: it must not
+    // answer the notification of the scene it arrived with.
+    if (Instance != this) return;
+    vistoComander = false;
+    if (listener_ == 0) listener_ = world().onSceneLoaded([this](const std::string& name) { OnSceneLoaded(name); });
+}
+
+void GesSwitchLV::onDisable() {
+    if (listener_ != 0) world().removeSceneLoadedListener(listener_);
+    listener_ = 0;
+}
+
+// ---- scene changes -------------------------------------------------------------------------
+
+void GesSwitchLV::LanzaMapa(const std::string& sceneName) {
+    if (changing_) {
+        log().warning("GesSwitchLV:: a scene change is already under way; '" + sceneName + "' is not loaded");
+        return;
+    }
+    changing_ = true;
+    MetoFade();
+    SavedKeys(world()).save();
+    startSequence("CambiaEscena", CambiaEscena(sceneName));
+}
+
+eng::Sequence GesSwitchLV::CambiaEscena(std::string sceneName) {
+    SavedKeys(world()).save();
+    co_await eng::wait(1.0f);
+    std::shared_ptr<eng::SceneLoad> load = world().loadSceneAsync(sceneName);
+    while (!load->isDone) co_await eng::nextFrame();
+    if (load->failed) {
+        // The world has said why; the current scene goes on, so the
+        // loading screen must not stay over it.
+        log().warning("GesSwitchLV:: scene '" + sceneName + "' was not loaded; the loading screen goes off");
+        changing_ = false;
+        QuitoFade();
+    }
+}
+
+void GesSwitchLV::OnSceneLoaded(const std::string& sceneName) {
+    // An arrival still running belongs to the scene just replaced.
+    stopSequence("Llegada");
+
+    SavedKeys saved(world());
+    tipoMision = saved.get(keys::MisionMake);
+    doMision = tipoMision == 1;
+    setCanvas(true);
+
+    GameGestor* director = GameGestor::Instance;
+    if (sceneName == "0Carga") {
+        if (UIEffects* fade = mFade.get()) fade->DoFadeOut();
+        startSequence("QuitaCanvas", CanvasOffAfter(kFadeInSeconds));
+    } else if (sceneName == "1Menu") {
+        mapaCarga = kMapMenu;
+        ResetEstados();
+        QuitoFade();
+    } else if (sceneName == "2StSewer") {
+        mapaCarga = kMapSewer;
+        IniciaLlegada(3, 1, "welcome2");
+    } else if (sceneName == "3StBase") {
+        mapaCarga = kMapBase;
+        LoadSaved();
+        if (tipoMision == 1)
+            IniciaLlegada(3, 17, "welcome1");
+        else if (!vistoComander)
+            IniciaLlegada(3, 9, "welcome1");
+        else if (!capturado)
+            IniciaLlegada(3, 3, "welcome1");
+        else
+            IniciaLlegada(3, 7, "welcome6");
+    } else if (sceneName == "4StFood") {
+        mapaCarga = kMapFood;
+        LoadSaved();
+        IniciaLlegada(1, 4, "welcome4");
+    } else if (sceneName == "5StEnergy") {
+        mapaCarga = kMapEnergy;
+        if (director) director->mapaNow = kMapEnergy;
+        LoadSaved();
+        IniciaLlegada(1, 5, "welcome3");
+    } else if (sceneName == "6STWeapon") {
+        mapaCarga = kMapWeapon;
+        LoadSaved();
+        if (capturado && !NuevoFinal)
+            IniciaLlegada(3, 8, "msgCapture");
+        else if (!NuevoFinal)
+            IniciaLlegada(3, 6, "welcome5");
+        else if (!finCorpx)
+            IniciaLlegada(2, 12, "welcome5");
+        else
+            IniciaLlegada(2, 16, "welcome5");
+    } else if (sceneName == "TempoMap" || sceneName == "TempoMapPath") {
+        mapaCarga = kMapTempo;
+        if (director) director->mapaNow = kMapTempo;
+        LoadSaved();
+        IniciaLlegada(1, 20, "welcome3");
+    } else if (sceneName == "7StWater" || sceneName == "7StWaterVictor") {
+        mapaCarga = kMapWater;
+        if (director) director->mapaNow = kMapWater;
+        LoadSaved();
+        IniciaLlegada(1, 22, "welcome7");
+    } else {
+        // No arrival for this scene: nothing to place or play, but the
+        // loading screen must not stay over it.
+        log().info("GesSwitchLV:: no arrival for scene '" + sceneName + "'");
+        QuitoFade();
+    }
+    loadingMap = false;
+    changing_ = false;
+}
+
+void GesSwitchLV::IniciaLlegada(float delay, int cinematica, const std::string& key) {
+    if (loadingMap) return;
+    loadingMap = true;
+    startSequence("Llegada", Llegada(delay, cinematica, key));
+}
+
+eng::Sequence GesSwitchLV::Llegada(float delay, int cinematica, std::string key) {
+    ConfigTerminus();
+    co_await eng::wait(1.0f);
+    setFrase(key);
+    arrivalByMap();
+    co_await eng::wait(delay);
+    if (!sacaGameOver) {
+        log().warning("GesSwitchLV:: no GameGestor in this scene; cinematic " + std::to_string(cinematica) +
+                          " does not play");
+    }
+    if (UIEffects* fade = mFade.get()) fade->DoCustomFade(1.0f, 0.0f, kFadeOutSeconds);
+    co_await eng::wait(kCanvasAfterCinematic);
+    setCanvas(false);
+}
+
+void GesSwitchLV::arrivalByMap() {
+    log().info("GesSwitchLV:: arrival on map " + std::to_string(mapaCarga) + " (director steps follow)");
+}
+
+// ---- tools ---------------------------------------------------------------------------------
+
+void GesSwitchLV::SaveLure(eng::GameObject* obj, int slot) {
+    if (!obj) {
+        log().warning("GesSwitchLV::SaveLure: no object given for slot " + std::to_string(slot));
+        return;
+    }
+    const eng::Vec3 p = obj->transform().position();
+    switch (slot) {
+        case 0: lureSave_x = p.x, lureSave_y = p.y, lureSave_z = p.z; break;
+        case 1: maskHunSave_x = p.x, maskHunSave_y = p.y, maskHunSave_z = p.z; break;
+        case 2: pistoSave_x = p.x, pistoSave_y = p.y, pistoSave_z = p.z; break;
+        default:
+            log().warning("GesSwitchLV::SaveLure: slot " + std::to_string(slot) + " of '" + obj->name() +
+                          "' is not 0 (lure), 1 (hunter mask) or 2 (pistol)");
+    }
+}
+
+namespace {
+
+eng::GameObject* toolObject(const GesSwitchLV& self, eng::Ref<eng::GameObject> InteractionManagerScript::*field,
+                            const char* what) {
+    InteractionManagerScript* im = InteractionManagerScript::Instance;
+    eng::GameObject* obj = im ? (im->*field).get() : nullptr;
+    if (!obj)
+        self.log().warning(std::string("GesSwitchLV:: no ") + what +
+                           " object on the interaction manager of this scene");
+    return obj;
+}
+
+void placeAt(eng::GameObject* obj, float x, float y, float z) {
+    if (!obj) return;
+    obj->setActive(true);
+    obj->transform().setPosition({x, y, z});
+}
+
+}  // namespace
+
+void GesSwitchLV::LoadSaved() {
+    if (lureInPose)
+        placeAt(toolObject(*this, &InteractionManagerScript::lureDoll, "lure doll"), lureSave_x, lureSave_y,
+                lureSave_z);
+    if (MaskTirada)
+        placeAt(toolObject(*this, &InteractionManagerScript::MaskHunter, "hunter mask"), maskHunSave_x,
+                maskHunSave_y, maskHunSave_z);
+    if (PistoTirada)
+        placeAt(toolObject(*this, &InteractionManagerScript::PistolDardo, "pistol"), pistoSave_x, pistoSave_y,
+                pistoSave_z);
+}
+
+void GesSwitchLV::CheckItems() {
+    if (doMision && mapaCarga == kMapFood) pistoTengo = true;
+    if (lureDoll) DameLure();
+    if (MaskHunter) {
+        if (eng::GameObject* mask = toolObject(*this, &InteractionManagerScript::MaskHunter, "hunter mask")) {
+            mask->setActive(true);
+            InteractionManagerScript::Instance->holdObjectFromGameLoad(mask);
+            if (auto* a = mask->getComponent<eng::Animator>()) a->setEnabled(false);
+            if (auto* c = mask->getComponent<eng::ClipPlayer>()) c->setEnabled(false);
+        }
+    }
+    if (pistoTengo) {
+        if (eng::GameObject* pistol = toolObject(*this, &InteractionManagerScript::PistolDardo, "pistol")) {
+            pistol->setActive(true);
+            // The weapon handler arrives with the weapons; until then the
+            // pistol is only put in hand.
+            if (world().registry().sendMessage(*pistol, "EquipoArma", eng::Arg(true)) == 0)
+                log().info("GesSwitchLV:: no ManejoArma on '" + pistol->name() + "'; the pistol is not equipped");
+            else
+                world().registry().sendMessage(*pistol, "CheckSiTengo");
+            InteractionManagerScript::Instance->holdObjectFromGameLoad(pistol);
+        }
+    }
+    if (maskPeste) SetPetMask();
+}
+
+void GesSwitchLV::DameLure() {
+    eng::GameObject* doll = toolObject(*this, &InteractionManagerScript::lureDoll, "lure doll");
+    if (!doll) return;
+    doll->setActive(true);
+    doll->setTag("Untagged");
+    InteractionManagerScript::Instance->holdObjectFromGameLoad(doll);
+    if (world().registry().sendMessage(*doll, "PickSize") == 0)
+        log().info("GesSwitchLV:: no CambiaSize on '" + doll->name() + "'; the lure keeps its scale");
+}
+
+void GesSwitchLV::SetPetMask() {
+    maskPeste = true;
+    if (mapaCarga == kMapTempo) return;
+    if (TouchActions* touch = world().findObjectOfType<TouchActions>(true))
+        if (eng::GameObject* button = touch->btnMask.get()) button->setActive(true);
+}
+
+void GesSwitchLV::MaskPuesta(bool on) { maskPuesta = on; }
+
+void GesSwitchLV::ConfigTerminus() {
+    const int level = SavedKeys(world()).get(keys::LevelCargado);
+    if (level >= 2) {
+        vistoComander = haveInsulating = have4Cable = verjaOpen = true;
+        if (SimpleCamController* cam = SimpleCamController::Instance) {
+            cam->SetPesteMask();
+        } else {
+            MaskHunter = false;
+            SetPetMask();
+        }
+    }
+    if (level >= 3) kernPeste = kernHunter = antidoto = true;
+}
+
+// ---- loading screen ------------------------------------------------------------------------
+
+void GesSwitchLV::MetoFade() {
+    log().info("Mete fade");
+    stopSequence("QuitaCanvas");
+    setCanvas(true);
+    if (UIEffects* fade = mFade.get()) fade->DoFadeIn();
+}
+
+void GesSwitchLV::QuitoFade() {
+    if (UIEffects* fade = mFade.get()) fade->DoCustomFade(1.0f, 0.0f, kFadeOutSeconds);
+    // The canvas goes once the fade has shown.
+    startSequence("QuitaCanvas", CanvasOffAfter(kFadeOutSeconds));
+}
+
+eng::Sequence GesSwitchLV::CanvasOffAfter(float seconds) {
+    co_await eng::wait(seconds);
+    setCanvas(false);
+}
+
+void GesSwitchLV::setCanvas(bool on) {
+    if (eng::Canvas* canvas = mCanvas.get()) canvas->setEnabled(on);
+}
+
+void GesSwitchLV::setFrase(const std::string& key) {
+    if (eng::Text* text = miFrase.get()) text->text = translate(key);
+}
+
+std::string GesSwitchLV::translate(const std::string& key) const {
+    if (const eng::Localisation* loc = world().services().localisation) return loc->text(key);
+    return key;
+}
+
+// ---- the run -------------------------------------------------------------------------------
+
+void GesSwitchLV::ResetEstados() {
+    // Kept: the new ending, the Terminus arc and its completion, the carried
+    // lure and hunter mask, and where the tools lie. The worn plague mask
+    // goes with the owned one: a mask worn but not owned would keep the gas
+    // out in the next run.
+    continuado = sacaGameOver = capturado = vistoComander = finCorpx = false;
+    kernHunter = kernPeste = kernBosSmi = huntDead = bossDead = doMision = false;
+    lureInPose = luredone = MaskTirada = pistoTengo = PistoTirada = tengoDardo = closeBoss = false;
+    maskPeste = maskPuesta = false;
+    antidoto = verjaOpen = have4Cable = haveInsulating = maquinaUp = entregadoCable = false;
+    has3Plants = cientiFIKO = haveMusRat = false;
+    Cogmaq1 = Cogmaq2 = Cogmaq3 = Cogmaq4 = false;
+    tengoCables = tengoCinta = ventiladores = hayHumo = cablesColocados = false;
+    setLives(1, "run reset");
+}
+
+void GesSwitchLV::setLives(int lives, const char* why) {
+    if (vidasGlobal == lives) return;
+    vidasGlobal = lives;
+    eng::trace(world().services(), "lives", std::to_string(lives) + " (" + why + ")");
+}
 
 }  // namespace corvalt
