@@ -1,48 +1,352 @@
+// The director's lifecycle, its level-file description, the message line,
+// the HUD helpers, music, radar, hint videos, pause and the thin entry
+// points of the map screen, the lure and the rat bomb.
+
 #include "game/game_gestor.h"
 
 #include <cstdio>
 
-#include "audio/sound_manager.h"
 #include "cinematics/simple_cam_controller.h"
+#include "engine/audio/audio.h"
+#include "engine/core/trace.h"
 #include "engine/loc/localisation.h"
+#include "engine/render/components.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "game/ges_switch_lv.h"
+#include "game/ges_time_line.h"
+#include "game/gestor_cut_scn.h"
+#include "game/saved_keys.h"
+#include "interaction/interaction_manager.h"
+#include "player/keli_player.h"
+#include "ui/kel_hud.h"
 #include "ui/ui_effects.h"
 
+using corvalt::GesSwitchLV;
+using corvalt::InteractionManagerScript;
+using corvalt::SimpleCamController;
+
 void GameGestor::describe(eng::TypeBuilder<GameGestor>& t) {
+    // state
     t.field("mapaNow", &GameGestor::mapaNow)
-        .field("FadeBackBlack", &GameGestor::FadeBackBlack)
+        .field("mapaNext", &GameGestor::mapaNext)
+        .field("facil", &GameGestor::facil)
+        .field("gameOver", &GameGestor::gameOver)
+        .field("enCinematica", &GameGestor::enCinematica)
+        .field("queHora", &GameGestor::queHora)
+        .field("timeFade", &GameGestor::timeFade)
+        .field("idGamePlay", &GameGestor::idGamePlay)
+        .field("suenaGamePlay", &GameGestor::suenaGamePlay)
+        .field("relojesRotos", &GameGestor::relojesRotos)
+        .field("carta4", &GameGestor::carta4)
+        .field("puedoCtrlRat", &GameGestor::puedoCtrlRat);
+    // scene-set references
+    t.field("horas", &GameGestor::horas)
+        .field("diaEmpezado", &GameGestor::diaEmpezado)
         .field("pistas", &GameGestor::pistas)
         .field("pistasFondo", &GameGestor::pistasFondo)
-        .field("diaEmpezado", &GameGestor::diaEmpezado)
-        .field("distanciaItem", &GameGestor::distanciaItem)
+        .field("FadeBackBlack", &GameGestor::FadeBackBlack)
+        .field("cinemaFondo", &GameGestor::cinemaFondo)
+        .field("CVMenu", &GameGestor::CVMenu)
         .field("miCamara", &GameGestor::miCamara)
-        .op("SacaTexto", &GameGestor::SacaTexto)
-        .op("MetodoRadar", &GameGestor::MetodoRadar)
-        .op("DeadCaida", &GameGestor::DeadCaida)
-        .op("SleepMe", &GameGestor::SleepMe);
+        .field("camTrailer", &GameGestor::camTrailer)
+        .field("pickupCamera", &GameGestor::pickupCamera)
+        .field("windowAviso", &GameGestor::windowAviso)
+        .field("botonSkip", &GameGestor::botonSkip)
+        .field("botonAMenu", &GameGestor::botonAMenu)
+        .field("botonRate", &GameGestor::botonRate)
+        .field("finalCanvaS", &GameGestor::finalCanvaS)
+        .field("vtnPistas", &GameGestor::vtnPistas)
+        .field("distanciaItem", &GameGestor::distanciaItem)
+        .field("elPlayer", &GameGestor::elPlayer)
+        .field("miInicio", &GameGestor::miInicio)
+        .field("StBoss1", &GameGestor::StBoss1)
+        .field("StBoss2", &GameGestor::StBoss2)
+        .field("StBoss3", &GameGestor::StBoss3)
+        .field("StDrTempo", &GameGestor::StDrTempo)
+        .field("Boss1", &GameGestor::Boss1)
+        .field("DrTempo", &GameGestor::DrTempo)
+        .field("misAds", &GameGestor::misAds)
+        .field("miRAte", &GameGestor::miRAte)
+        .field("miterminus", &GameGestor::miterminus)
+        .field("cutScMapa", &GameGestor::cutScMapa)
+        .field("mmapa", &GameGestor::mmapa)
+        .field("btnRossen", &GameGestor::btnRossen)
+        .field("btnTermin", &GameGestor::btnTermin)
+        .field("btnGaia", &GameGestor::btnGaia)
+        .field("btnAtlantis", &GameGestor::btnAtlantis)
+        .field("Rata", &GameGestor::Rata)
+        .field("JoyRata", &GameGestor::JoyRata)
+        .field("ExploRata", &GameGestor::ExploRata)
+        .field("btnExploder", &GameGestor::btnExploder)
+        .field("CVControles", &GameGestor::CVControles);
+    // messages and lives
+    t.op("SacaTexto", &GameGestor::SacaTexto)
+        .op("SacaTextoLimpio", &GameGestor::SacaTextoLimpio)
+        .op("SacaTxTCaptura", &GameGestor::SacaTxTCaptura)
+        .op("SacaTextoCount", &GameGestor::SacaTextoCount)
+        .op("LimpiaPistas", &GameGestor::LimpiaPistas)
+        .op("CalculaVidas", &GameGestor::CalculaVidas)
+        .op("MuertoSewer", &GameGestor::MuertoSewer)
+        .op("CapturHerido", &GameGestor::CapturHerido)
+        .op("Muerto", &GameGestor::Muerto)
+        .op("GetOneMore", &GameGestor::GetOneMore)
+        .op("SiQuiereVideo", &GameGestor::SiQuiereVideo)
+        .op("NoQuiereVideo", &GameGestor::NoQuiereVideo)
+        .op("ContinuaVida", &GameGestor::ContinuaVida)
+        .op("GameOver", &GameGestor::GameOver)
+        .op("FinalProvisional", &GameGestor::FinalProvisional)
+        .op("VeteNoJuega", &GameGestor::VeteNoJuega)
+        .op("StartParty", &GameGestor::StartParty)
+        .op("InicioSecuenciaGame", &GameGestor::InicioSecuenciaGame);
+    // cinematic mode and HUD
+    t.op("CineEscena", &GameGestor::CineEscena)
+        .op("prevCinematica", &GameGestor::prevCinematica)
+        .op("ComunFin", &GameGestor::ComunFin)
+        .op("MueveDeNuevoBoses", &GameGestor::MueveDeNuevoBoses)
+        .op("activaSkipe", &GameGestor::activaSkipe)
+        .op("SaltarCinema", &GameGestor::SaltarCinema)
+        .op("IniciCutScn", &GameGestor::IniciCutScn)
+        .op("FinCutScene", &GameGestor::FinCutScene)
+        .op("NoMiraNoMueve", &GameGestor::NoMiraNoMueve)
+        .op("MenuBotonesAct", &GameGestor::MenuBotonesAct)
+        .op("MostrarBotonesInterfaz", &GameGestor::MostrarBotonesInterfaz)
+        .op("btnEscondido", &GameGestor::btnEscondido)
+        .op("MuerePlayerHideBtn", &GameGestor::MuerePlayerHideBtn)
+        .op("CambioAudio", &GameGestor::CambioAudio);
+    // deaths, bosses, endings
+    t.op("DeadCaida", &GameGestor::DeadCaida)
+        .op("Toxicando", &GameGestor::Toxicando)
+        .op("SleepMe", &GameGestor::SleepMe)
+        .op("ChocaRobot", &GameGestor::ChocaRobot)
+        .op("CheckTempo", &GameGestor::CheckTempo)
+        .op("CheckTempoWater", &GameGestor::CheckTempoWater)
+        .op("RotoReloj", &GameGestor::RotoReloj)
+        .op("Deetonado", &GameGestor::Deetonado)
+        .op("AIDardo", &GameGestor::AIDardo)
+        .op("kerPeste", &GameGestor::kerPeste)
+        .op("kerHunter", &GameGestor::kerHunter)
+        .op("kerBoss", &GameGestor::kerBoss)
+        .op("SubeMision", &GameGestor::SubeMision)
+        .op("EscenaNoSkip", &GameGestor::EscenaNoSkip)
+        .op("superFin", &GameGestor::superFin)
+        .op("FinalTotalYa", &GameGestor::FinalTotalYa)
+        .op("ActivaTodoEnd", &GameGestor::ActivaTodoEnd);
+    // radar, videos, offers, rating, pause
+    t.op("MetodoRadar", &GameGestor::MetodoRadar)
+        .op("QuitaRadar", &GameGestor::QuitaRadar)
+        .op("ActivaVntVideo", &GameGestor::ActivaVntVideo)
+        .op("QuitaVideos", &GameGestor::QuitaVideos)
+        .op("BajaCvMenu", &GameGestor::BajaCvMenu)
+        .op("PideBalas", &GameGestor::PideBalas)
+        .op("SacaRate", &GameGestor::SacaRate)
+        .op("QuitaRate", &GameGestor::QuitaRate)
+        .op("Rateanos", &GameGestor::Rateanos)
+        .op("PauseGame", &GameGestor::PauseGame)
+        .op("ResumeGame", &GameGestor::ResumeGame)
+        .op("SeMueve", &GameGestor::SeMueve);
+    // map screen, rat bomb
+    t.op("PonMapa", &GameGestor::PonMapa)
+        .op("QueMapa", &GameGestor::QueMapa)
+        .op("CineViaje", &GameGestor::CineViaje)
+        .op("VamosMapa", &GameGestor::VamosMapa)
+        .op("ActivaCtrlBoton", &GameGestor::ActivaCtrlBoton)
+        .op("ActivaCtrlRat", &GameGestor::ActivaCtrlRat)
+        .op("NoCtrlRata", &GameGestor::NoCtrlRata)
+        .op("ExplotaRata", &GameGestor::ExplotaRata)
+        .op("videoRata", &GameGestor::videoRata);
 }
 
-void GameGestor::awake() { claimInstance("Repetido."); }
+std::string GameGestor::horaDeVida(int vidas) {
+    switch (vidas) {
+        case 1: return "22:10";
+        case 2: return "23:11";
+        case 3: return "00:12";
+        default: return {};
+    }
+}
+
+// ---- lifecycle -------------------------------------------------------------
+
+void GameGestor::awake() {
+    if (!claimInstance("Repetido.")) return;
+    eng::AppSettings& app = world().app();
+    app.targetFrameRate = 60;
+    app.screenNeverSleeps = true;
+    facil = corvalt::SavedKeys(world()).get(corvalt::keys::Dificil);
+}
+
+void GameGestor::start() {
+    if (facil > 2) setFog(true);
+    gameOver = false;
+
+    // The HUD's canvas and its named controls, unless the level wired them.
+    eng::GameObject* hud = nullptr;
+    if (corvalt::KelHud* h = corvalt::KelHud::Instance) hud = &h->gameObject();
+    if (!CVControles && hud) CVControles = hud->getComponentInParent<eng::Canvas>();
+    if (!hud && CVControles) hud = &CVControles->gameObject();
+    if (hud) {
+        auto find = [hud](eng::Ref<eng::GameObject>& slot, const char* name) {
+            if (!slot) slot = hud->findDeep(name);
+        };
+        find(btnSentar, "Crouch");
+        find(btnCoger, "InteractHint");
+        find(btnMenu, "Menu");
+        find(btnTirar, "DropHint");
+        find(btnEsconder, "Exit");
+        find(btnVideo, "Videos");
+        find(btnLanzaRat, "DameRata");
+    }
+    if (mapaNow == 7) setVideoButton(false);
+}
+
+// ---- small shared helpers ------------------------------------------------------
 
 std::string GameGestor::translate(const std::string& key) const {
     if (const eng::Localisation* loc = world().services().localisation) return loc->text(key);
     return key;
 }
 
-void GameGestor::SacaTexto(const std::string& key) {
+SimpleCamController* GameGestor::camera() const {
+    if (SimpleCamController* cam = miCamara.get()) return cam;
+    return SimpleCamController::Instance;
+}
+
+GesSwitchLV* GameGestor::switcher() const {
+    GesSwitchLV* sw = GesSwitchLV::Instance;
+    if (!sw) log().error("GameGestor:: no level switcher in this run; the run state is not kept.");
+    return sw;
+}
+
+void GameGestor::travel(const std::string& scene) {
+    if (GesSwitchLV* sw = switcher()) sw->LanzaMapa(scene);
+}
+
+void GameGestor::suspendPlayer() {
+    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->BeginCutscene(false);
+}
+
+void GameGestor::setFog(bool on) {
+    if (eng::RenderSystem* render = world().system<eng::RenderSystem>()) render->settings().fog = on;
+}
+
+void GameGestor::setCameraLook(bool on) {
+    if (SimpleCamController* cam = camera()) cam->canLook = on;
+}
+
+void GameGestor::setVideoButton(bool on) {
+    if (eng::GameObject* b = btnVideo.get()) b->setActive(on);
+}
+
+static void show(eng::Ref<eng::GameObject>& object, bool on) {
+    if (eng::GameObject* o = object.get()) o->setActive(on);
+}
+
+// ---- messages -----------------------------------------------------------------
+
+void GameGestor::showMessage(const std::string& text, bool hideVideoButton) {
     stopSequence("QuitaTexto");
-    if (eng::GameObject* back = pistasFondo.get()) back->setActive(true);
-    if (eng::Text* line = pistas.get()) line->text = translate(key);
+    if (hideVideoButton) setVideoButton(false);
+    show(pistasFondo, true);
+    if (eng::Text* line = pistas.get()) line->text = text;
     startSequence("QuitaTexto", QuitaTexto());
 }
 
-eng::Sequence GameGestor::QuitaTexto() {
-    co_await eng::wait(kMessageSeconds);
-    if (eng::Text* line = pistas.get()) line->text.clear();
-    if (eng::GameObject* back = pistasFondo.get()) back->setActive(false);
-    if (eng::Text* day = diaEmpezado.get()) day->text.clear();
+void GameGestor::setDayLine(const std::string& text) {
+    if (eng::Text* day = diaEmpezado.get()) day->text = text;
 }
+
+void GameGestor::SacaTexto(const std::string& key) {
+    const std::string text = translate(key);
+    eng::trace(world().services(), "messages", key + " \"" + text + "\"");
+    showMessage(text, true);
+}
+
+void GameGestor::SacaTextoLimpio(const std::string& text) {
+    eng::trace(world().services(), "messages", "- \"" + text + "\"");
+    showMessage(text, false);
+}
+
+void GameGestor::SacaTxTCaptura(const std::string& key) {
+    const std::string text = translate(key);
+    eng::trace(world().services(), "messages", key + " \"" + text + "\"");
+    showMessage(text, false);
+    setDayLine(translate("msgLive") + " -> 22:15");
+}
+
+void GameGestor::SacaTextoCount() {
+    // The stun seconds belong to the first boss's state controller, which
+    // this game does not have yet: the message goes out without them.
+    const std::string text = translate("bossKo") + " ";
+    eng::trace(world().services(), "messages", "bossKo \"" + text + "\"");
+    if (!StBoss1) log().info("GameGestor:: SacaTextoCount sin StBoss1");
+    showMessage(text, true);
+}
+
+void GameGestor::LimpiaPistas() {
+    stopSequence("QuitaTexto");
+    if (eng::Text* line = pistas.get()) line->text.clear();
+    show(pistasFondo, false);
+    setDayLine({});
+}
+
+eng::Sequence GameGestor::QuitaTexto() {
+    show(btnMenu, false);
+    co_await eng::wait(kMessageSeconds);
+    if (mapaNow == 7) setVideoButton(false);
+    if (eng::Text* line = pistas.get()) line->text.clear();
+    show(pistasFondo, false);
+    setDayLine({});
+    show(btnMenu, true);
+    if (mapaNow != 7) setVideoButton(true);
+}
+
+// ---- HUD helpers ----------------------------------------------------------------
+
+void GameGestor::NoMiraNoMueve() {
+    MenuBotonesAct(false);
+    suspendPlayer();
+}
+
+void GameGestor::MenuBotonesAct(bool on) {
+    if (eng::Canvas* canvas = CVControles.get()) canvas->setEnabled(on);
+}
+
+void GameGestor::MostrarBotonesInterfaz(bool on) {
+    show(btnCoger, on);
+    show(btnMenu, on);
+    show(btnSentar, on);
+    show(btnTirar, on);
+}
+
+void GameGestor::btnEscondido(bool on) { show(btnEsconder, on); }
+
+void GameGestor::MuerePlayerHideBtn() {
+    LimpiaPistas();
+    suspendPlayer();
+    if (mapaNow != 1) return;
+    if (corvalt::PlayerStart* start = miInicio.get())
+        start->CambiaPosicion(start->posSewerDead.get());
+    else
+        log().error("GameGestor:: miInicio is not set; the sewer death keeps the old start.");
+}
+
+// ---- music ------------------------------------------------------------------------
+
+void GameGestor::CambioAudio(bool persiguiendo) {
+    eng::AudioCues* audio = world().services().audio;
+    if (persiguiendo && suenaGamePlay) {
+        if (audio) audio->playlistChange("Persecucion");
+        suenaGamePlay = false;
+    } else if (!persiguiendo && !suenaGamePlay) {
+        if (audio) audio->playlistChange(idGamePlay);
+        suenaGamePlay = true;
+    }
+}
+
+// ---- radar, hint videos, offers, rating, pause ----------------------------------------
 
 void GameGestor::MetodoRadar(float metros) {
     eng::Text* text = distanciaItem.get();
@@ -52,14 +356,82 @@ void GameGestor::MetodoRadar(float metros) {
     text->text = buf;
 }
 
-void GameGestor::DeadCaida() {
-    SoundManager::play(world(), "huesos");
-    corvalt::SimpleCamController* cam = miCamara.get();
-    if (!cam) cam = corvalt::SimpleCamController::Instance;
-    if (cam) cam->PlayCaida();
+void GameGestor::QuitaRadar() {
+    if (SimpleCamController* cam = camera()) cam->radarActivo = false;
+    if (eng::Text* text = distanciaItem.get()) {
+        text->text.clear();
+        text->gameObject().setActive(false);
+    }
 }
 
-void GameGestor::SleepMe() {
-    if (UIEffects* fade = FadeBackBlack.get()) fade->TotalBlack();
-    SoundManager::play(world(), "Latidos");
+void GameGestor::ActivaVntVideo() {
+    if (eng::Canvas* menu = CVMenu.get()) menu->sortingOrder = 200;
+    show(vtnPistas, true);
 }
+
+void GameGestor::QuitaVideos() {
+    if (eng::Canvas* menu = CVMenu.get()) menu->sortingOrder = 10;
+    show(vtnPistas, false);
+    setVideoButton(mapaNow != 7);
+}
+
+void GameGestor::BajaCvMenu() {
+    if (eng::Canvas* menu = CVMenu.get()) menu->sortingOrder = 10;
+}
+
+void GameGestor::PideBalas() { log().info("GameGestor:: PideBalas (ofertas aun no)"); }
+
+void GameGestor::SacaRate() {
+    eng::GameObject* prompt = miRAte.get();
+    if (!prompt) {
+        log().info("GameGestor:: SacaRate sin miRAte");
+        return;
+    }
+    prompt->setActive(true);
+    if (UIEffects* fade = prompt->getComponent<UIEffects>()) fade->DoFadeIn();
+}
+
+void GameGestor::QuitaRate() {
+    if (eng::GameObject* prompt = miRAte.get())
+        if (UIEffects* fade = prompt->getComponent<UIEffects>()) fade->DoFadeOut();
+    // What the offers' "give control back" does: close the menu, run time.
+    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->closeMenu();
+    world().setTimeScale(1.0f);
+}
+
+void GameGestor::Rateanos() {
+    if (!miRAte) return;
+    log().info("GameGestor:: Rateanos");
+}
+
+void GameGestor::PauseGame() { world().setTimeScale(0.0f); }
+void GameGestor::ResumeGame() { world().setTimeScale(1.0f); }
+
+void GameGestor::SeMueve() {
+    if (mapaNow != 5 || !miterminus) return;
+    log().info("GameGestor:: SeMueve -> Terminus");
+}
+
+void GameGestor::MiraCamEsteBoss(eng::GameObject* boss, eng::GameObject* pos) {
+    if (SimpleCamController* cam = camera()) cam->LookHunter(true, boss, pos);
+}
+
+// ---- map screen, lure, rat bomb: their own issues fill these in -------------------------
+
+void GameGestor::PonMapa(bool show) { log().info(std::string("GameGestor:: PonMapa ") + (show ? "true" : "false")); }
+void GameGestor::QueMapa(int nivel) { log().info("GameGestor:: QueMapa " + std::to_string(nivel)); }
+void GameGestor::CineViaje() { log().info("GameGestor:: CineViaje"); }
+void GameGestor::VamosMapa() { log().info("GameGestor:: VamosMapa " + std::to_string(mapaNext)); }
+void GameGestor::LureToEnemy(eng::Vec3 pos) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "GameGestor:: LureToEnemy (%.2f, %.2f, %.2f)", static_cast<double>(pos.x),
+                  static_cast<double>(pos.y), static_cast<double>(pos.z));
+    log().info(buf);
+}
+void GameGestor::ActivaCtrlBoton(bool on) {
+    log().info(std::string("GameGestor:: ActivaCtrlBoton ") + (on ? "true" : "false"));
+}
+void GameGestor::ActivaCtrlRat() { log().info("GameGestor:: ActivaCtrlRat"); }
+void GameGestor::NoCtrlRata() { log().info("GameGestor:: NoCtrlRata"); }
+void GameGestor::ExplotaRata() { log().info("GameGestor:: ExplotaRata"); }
+void GameGestor::videoRata() { log().info("GameGestor:: videoRata"); }

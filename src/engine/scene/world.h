@@ -48,6 +48,13 @@ struct SceneLoad {
     float progress = 0;
 };
 
+// Platform switches game code sets and the window front end honours
+// (headless runs keep them for the tests to read).
+struct AppSettings {
+    int targetFrameRate = -1;  // frames per second; -1 is the platform's default
+    bool screenNeverSleeps = false;
+};
+
 struct WorldConfig {
     std::uint64_t seed = 1;
     Services services;
@@ -89,6 +96,8 @@ public:
     Services& services() { return services_; }
     Scheduler& scheduler() { return scheduler_; }
     LayerNames& layers() { return layers_; }
+    AppSettings& app() { return app_; }
+    const AppSettings& app() const { return app_; }
     Input& input() const { return *input_; }
     void setAssets(AssetStore* assets) { assets_ = assets; }
     AssetStore* assets() const { return assets_; }
@@ -197,6 +206,7 @@ private:
     Time time_;
     Scheduler scheduler_;
     LayerNames layers_;
+    AppSettings app_;
     AssetStore* assets_ = nullptr;
     LevelLibrary* levels_ = nullptr;
     Input* input_ = nullptr;

@@ -1,0 +1,209 @@
+// The deaths that are not enemy catches (fall, toxic gas, sleep spray, the
+// robot bump), the boss variants of the food and water maps, and the boss
+// events the levels wire.
+
+#include "audio/sound_manager.h"
+#include "cinematics/simple_cam_controller.h"
+#include "engine/audio/audio.h"
+#include "engine/scene/world.h"
+#include "engine/ui/graphic.h"
+#include "game/game_gestor.h"
+#include "game/ges_switch_lv.h"
+#include "game/saved_keys.h"
+#include "interaction/interaction_manager.h"
+#include "interaction/kel_core.h"
+#include "player/keli_player.h"
+#include "player/salud.h"
+#include "ui/ui_effects.h"
+
+using corvalt::GesSwitchLV;
+using corvalt::InteractionManagerScript;
+using corvalt::SimpleCamController;
+
+namespace {
+
+// The fade panel's colour, keeping its alpha (the fade owns that).
+void tint(UIEffects* fade, eng::Vec3 rgb) {
+    if (!fade) return;
+    if (eng::Image* panel = fade->gameObject().getComponent<eng::Image>()) {
+        panel->color.x = rgb.x;
+        panel->color.y = rgb.y;
+        panel->color.z = rgb.z;
+    }
+}
+
+constexpr eng::Vec3 kBlack{0, 0, 0};
+constexpr eng::Vec3 kGreen{0, 1, 0};
+
+}  // namespace
+
+// ---- fall ---------------------------------------------------------------------
+
+void GameGestor::DeadCaida() {
+    SoundManager::play(world(), "huesos");
+    if (SimpleCamController* cam = camera()) cam->PlayCaida();
+    const GesSwitchLV* sw = GesSwitchLV::Instance;
+    if (sw && sw->doMision && mapaNow == 4) {
+        // The food mission ends as failed, and that is all: taking the
+        // player to the base as a prisoner as well would load the base
+        // under the mission's failure panel, still in mission mode.
+        log().info("GameGestor:: FinGame(false)");
+        suspendPlayer();
+        return;
+    }
+    startSequence("DeadCaida", fallSequence(mapaNow == 8));
+}
+
+eng::Sequence GameGestor::fallSequence(bool countInPlace) {
+    suspendPlayer();
+    if (countInPlace) {
+        CalculaVidas();
+        if (UIEffects* fade = FadeBackBlack.get()) fade->DoFadeIn();
+        co_await eng::wait(1.0);
+        if (corvalt::KelCore* core = corvalt::KelCore::Instance) core->Reload();
+        if (SimpleCamController* cam = camera()) cam->playCaid = false;
+        co_return;
+    }
+    if (eng::AudioCues* audio = world().services().audio) audio->playlistChange("SionSt");
+    if (GesSwitchLV* sw = switcher()) sw->capturado = true;
+    co_await eng::wait(1.4);
+    UIEffects* fade = FadeBackBlack.get();
+    tint(fade, kBlack);
+    if (fade) fade->DoCustomFade(0.0f, 1.0f, 1.8f);
+    co_await eng::wait(2.0);
+    travel("3StBase");
+}
+
+// ---- toxic gas -------------------------------------------------------------------
+
+void GameGestor::Toxicando() {
+    UIEffects* fade = FadeBackBlack.get();
+    tint(fade, kGreen);
+    if (fade) fade->DoCustomFade(0.0f, 1.0f, 5.0f);
+    startSequence("Toxicando", toxicSequence());
+}
+
+eng::Sequence GameGestor::toxicSequence() {
+    co_await eng::wait(2.4);
+    suspendPlayer();
+    SoundManager::play(world(), "huesos");
+    if (SimpleCamController* cam = camera()) cam->PlayToxic();
+    if (GesSwitchLV* sw = switcher()) sw->capturado = true;
+    co_await eng::wait(1.4);
+    UIEffects* fade = FadeBackBlack.get();
+    tint(fade, kBlack);
+    if (fade) fade->DoCustomFade(0.5f, 1.0f, 1.8f);
+    co_await eng::wait(1.0);
+    travel("3StBase");
+}
+
+// ---- sleep spray --------------------------------------------------------------------
+
+void GameGestor::SleepMe() {
+    if (UIEffects* fade = FadeBackBlack.get()) fade->TotalBlack();
+    suspendPlayer();
+    startSequence("SleepMe", sleepSequence());
+}
+
+eng::Sequence GameGestor::sleepSequence() {
+    suspendPlayer();
+    SoundManager::play(world(), "Latidos");
+    if (GesSwitchLV* sw = switcher()) sw->capturado = true;
+    co_await eng::wait(0.1);
+    if (UIEffects* fade = FadeBackBlack.get()) fade->DoCustomFade(fade->alpha(), 1.0f, 0.5f);
+    co_await eng::wait(0.5);
+    travel("3StBase");
+}
+
+// ---- robot bump ------------------------------------------------------------------------
+
+void GameGestor::ChocaRobot(eng::GameObject* robot) {
+    SoundManager::play(world(), "chocque");
+    suspendPlayer();
+    if (SimpleCamController* cam = camera()) cam->LookNPC(robot);
+    startSequence("ChocaRobot", robotSequence(eng::Ref<eng::GameObject>(robot)));
+}
+
+eng::Sequence GameGestor::robotSequence(eng::Ref<eng::GameObject> robot) {
+    for (int i = 0; i < 4; ++i) {
+        if (SimpleCamController* cam = camera(); cam && robot) cam->LookNPC(robot.get());
+        co_await eng::wait(0.2);
+    }
+    MenuBotonesAct(true);
+    setCameraLook(true);
+    co_await eng::wait(0.1);
+    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->EndCutscene(false);
+    eng::GameObject* player = elPlayer.get();
+    if (!player) player = corvalt::findPlayerObject(world());
+    if (player)
+        if (corvalt::Salud* salud = player->getComponent<corvalt::Salud>()) salud->chocado = false;
+}
+
+// ---- boss variants -------------------------------------------------------------------------
+
+void GameGestor::CheckTempo() {
+    carta4 = corvalt::SavedKeys(world()).get(corvalt::keys::carta4enUSO);
+    if (mapaNow != 4) return;
+    const bool alternative = carta4 == 1;
+    if (eng::GameObject* b = StBoss1.get()) b->setActive(!alternative);
+    if (eng::GameObject* b = StBoss2.get()) b->setActive(alternative);
+    Boss1 = alternative ? StBoss2 : StBoss1;
+}
+
+void GameGestor::CheckTempoWater() {
+    if (mapaNow != 8) return;
+    if (carta4 != 1) {
+        if (eng::GameObject* b = StBoss3.get()) b->setActive(true);
+        if (eng::GameObject* b = StDrTempo.get()) b->setActive(false);
+        return;
+    }
+    if (eng::GameObject* b = StBoss3.get()) b->setActive(false);
+    if (eng::GameObject* b = StDrTempo.get()) b->setActive(true);
+    StBoss3 = StDrTempo;
+    // The AI manager's controller list comes with the state-machine bosses.
+    log().info("GameGestor:: StDrTempo al controlador 2 de GestorIA");
+}
+
+// ---- boss events ------------------------------------------------------------------------------
+
+void GameGestor::RotoReloj() {
+    ++relojesRotos;
+    if (bossDerrotado) return;  // the boss falls once; later clocks change nothing
+    if (relojesRotos > 6) {
+        bossDerrotado = true;
+        log().info("GameGestor:: DrTempo Derrotado");
+    } else {
+        log().info("GameGestor:: DrTempo MeCaigo");
+    }
+}
+
+void GameGestor::Deetonado() {
+    MenuBotonesAct(false);
+    log().info("GameGestor:: DrTempo KillTempo(true)");
+    if (SimpleCamController* cam = camera()) cam->ShakeLol();
+}
+
+void GameGestor::AIDardo() {
+    log().info(carta4 == 1 ? "GameGestor:: StBoss2 DeadPeste" : "GameGestor:: StBoss1 DeadPeste");
+}
+
+void GameGestor::kerPeste() {
+    if (GesSwitchLV* sw = switcher()) sw->kernPeste = true;
+    SubeMision(3);
+}
+
+void GameGestor::kerHunter() {
+    if (GesSwitchLV* sw = switcher()) sw->kernHunter = true;
+    SubeMision(2);
+}
+
+void GameGestor::kerBoss() {
+    if (GesSwitchLV* sw = switcher()) sw->kernBosSmi = true;
+}
+
+void GameGestor::SubeMision(int nivel) { corvalt::SavedKeys(world()).raise(corvalt::keys::LevelDone, nivel); }
+
+void GameGestor::EscenaNoSkip(int n) {
+    corvalt::SavedKeys(world()).set(corvalt::keys::SewerDone, 1);
+    CineEscena(n);
+}

@@ -1,0 +1,275 @@
+// The night: lives as clock times, the (re)start of a night, the one-more
+// offer, the game over, cinematic mode, short cutscenes and the endings.
+
+#include "cinematics/simple_cam_controller.h"
+#include "engine/audio/audio.h"
+#include "engine/core/trace.h"
+#include "engine/render/components.h"
+#include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "enemies/gestor_ia.h"
+#include "game/game_gestor.h"
+#include "game/ges_switch_lv.h"
+#include "game/ges_time_line.h"
+#include "game/gestor_cut_scn.h"
+#include "game/saved_keys.h"
+#include "interaction/interaction_manager.h"
+#include "player/keli_player.h"
+#include "ui/ui_effects.h"
+
+using corvalt::GesSwitchLV;
+using corvalt::InteractionManagerScript;
+using corvalt::SimpleCamController;
+
+namespace {
+
+void show(eng::Ref<eng::GameObject>& object, bool on) {
+    if (eng::GameObject* o = object.get()) o->setActive(on);
+}
+
+// Holds the black screen: opaque to opaque, so any fade under way stops.
+void holdBlack(eng::Ref<UIEffects>& fade) {
+    if (UIEffects* f = fade.get()) f->DoCustomFade(1.0f, 1.0f, 0.1f);
+}
+
+}  // namespace
+
+// ---- lives ------------------------------------------------------------------
+
+void GameGestor::CalculaVidas() {
+    GesSwitchLV* sw = switcher();
+    if (!sw) return;
+    sw->vidasGlobal += 1;
+    const std::string hora = horaDeVida(sw->vidasGlobal);
+    if (!hora.empty()) queHora = hora;
+    for (eng::Ref<eng::TextMesh>& clock : horas)
+        if (eng::TextMesh* t = clock.get()) t->text = queHora;
+    eng::trace(world().services(), "lives", std::to_string(sw->vidasGlobal) + " (" + queHora + ")");
+
+    if (sw->continuado) {
+        sw->sacaGameOver = true;
+        if (mapaNow == 6)
+            GameOver();
+        else
+            travel("6STWeapon");
+    } else if (sw->vidasGlobal < 4 || sw->sacaGameOver) {
+        StartParty();
+    } else {
+        GetOneMore();
+    }
+}
+
+void GameGestor::MuertoSewer() { CalculaVidas(); }
+
+void GameGestor::CapturHerido(bool captur) {
+    if (GesSwitchLV* sw = GesSwitchLV::Instance) {
+        const std::string hora = horaDeVida(sw->vidasGlobal);
+        if (!hora.empty()) queHora = hora;
+    }
+    if (captur) {
+        SacaTexto("msgCapture");
+    } else {
+        // Restarted, never doubled: one clear timer at a time.
+        stopSequence("QuitaTexto");
+        startSequence("QuitaTexto", QuitaTexto());
+    }
+    setDayLine(translate("msgLive") + " " + queHora);
+}
+
+void GameGestor::Muerto() {}
+
+// ---- the night (re)start ---------------------------------------------------------
+
+void GameGestor::StartParty() {
+    stopSequence("StartParty");
+    startSequence("StartParty", startPartySequence());
+}
+
+void GameGestor::InicioSecuenciaGame() {
+    if (UIEffects* fade = FadeBackBlack.get()) fade->DoFadeIn();
+    StartParty();
+}
+
+eng::Sequence GameGestor::startPartySequence() {
+    co_await eng::wait(timeFade);
+    if (UIEffects* fade = FadeBackBlack.get()) fade->DoCustomFade(1.0f, 0.0f, 2.0f);
+    ComunFin();
+    co_await eng::wait(0.4);
+
+    // The state-machine bosses come with their own issue: until then the
+    // director does the object side and names the state change it asks for.
+    const GesSwitchLV* sw = GesSwitchLV::Instance;
+    if (eng::GameObject* boss = StBoss1.get()) {
+        if (sw && sw->huntDead && mapaNow == 5)
+            log().info("GameGestor:: StBoss1 HideHunter");
+        else if (boss->activeInHierarchy())
+            log().info("GameGestor:: StBoss1 a patrulla");
+    }
+    if (eng::GameObject* boss = StBoss2.get()) {
+        if (boss->activeInHierarchy() && mapaNow != 8)
+            log().info("GameGestor:: StBoss2 a patrulla");
+        else
+            log().info("dejemos al boss aturdido");
+    }
+
+    eng::GameObject* player = elPlayer.get();
+    if (!player) player = corvalt::findPlayerObject(world());
+    if (player) player->setLayer(kPlayerLayer);
+}
+
+// ---- continue offer and game over -------------------------------------------------
+
+void GameGestor::GetOneMore() {
+    if (UIEffects* fade = FadeBackBlack.get()) fade->DoCustomFade(fade->alpha(), 1.0f, 0.2f);
+    show(windowAviso, true);
+}
+
+void GameGestor::SiQuiereVideo() {
+    // There is no ad manager yet and every rewarded offer is granted at
+    // once: what its continue reward does runs here directly (time back to
+    // normal, the menu closed, one more life).
+    world().setTimeScale(1.0f);
+    log().info("todo bien");
+    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->closeMenu();
+    world().setTimeScale(1.0f);
+    ContinuaVida();
+}
+
+void GameGestor::NoQuiereVideo() {
+    show(windowAviso, false);
+    if (GesSwitchLV* sw = switcher()) sw->sacaGameOver = true;
+    if (mapaNow == 6)
+        GameOver();
+    else
+        travel("6STWeapon");
+}
+
+void GameGestor::ContinuaVida() {
+    holdBlack(FadeBackBlack);
+    CambioAudio(false);
+    show(windowAviso, false);
+    if (GesSwitchLV* sw = switcher()) sw->continuado = true;
+    InicioSecuenciaGame();
+}
+
+void GameGestor::GameOver() {
+    show(botonSkip, false);
+    // The boss that stages the game over is a state-machine boss, which this
+    // game does not have yet; a missing one (or one without its second
+    // waypoint) must not stop the game over.
+    if (StBoss1)
+        log().info("GameGestor:: StBoss1 al waypoint 1, estado cine");
+    else
+        log().info("GameGestor:: GameOver sin StBoss1");
+    holdBlack(FadeBackBlack);
+    if (eng::AudioCues* audio = world().services().audio) audio->playlistChange(idGamePlay);
+    LimpiaPistas();
+    NoMiraNoMueve();
+    CineEscena(kGameOverCinematic);
+}
+
+void GameGestor::FinalProvisional() {
+    holdBlack(FadeBackBlack);
+    show(botonAMenu, true);
+    gameOver = true;
+}
+
+void GameGestor::VeteNoJuega() { travel("1Menu"); }
+
+// ---- cinematic mode ----------------------------------------------------------------
+
+void GameGestor::CineEscena(int n) {
+    prevCinematica();
+    if (corvalt::GesTimeLine* player = camTrailer.get()) {
+        player->PonTrailer(n);
+    } else {
+        // Without a player the cinematic can never end: leave the mode again.
+        log().error("GameGestor:: camTrailer is not set; cinematic " + std::to_string(n) + " cannot play.");
+        ComunFin();
+    }
+}
+
+void GameGestor::prevCinematica() {
+    setCameraLook(false);
+    if (eng::Text* radar = distanciaItem.get()) radar->gameObject().setActive(false);
+    if (eng::Camera* cam = pickupCamera.get()) cam->setEnabled(false);
+    LimpiaPistas();
+    NoMiraNoMueve();
+    enCinematica = true;
+    if (facil == 3) setFog(false);
+}
+
+void GameGestor::ComunFin() {
+    if (facil == 3) setFog(true);
+    if (eng::Canvas* menu = CVMenu.get()) menu->setEnabled(true);
+    MenuBotonesAct(true);
+    enCinematica = false;
+    if (eng::Camera* cam = pickupCamera.get()) cam->setEnabled(true);
+    if (SimpleCamController* cam = camera()) {
+        cam->setEnabled(true);
+        cam->canLook = true;
+    }
+    MostrarBotonesInterfaz(true);
+    MenuBotonesAct(true);
+    show(botonSkip, false);
+    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->EndCutscene(false);
+}
+
+void GameGestor::MueveDeNuevoBoses() { ComunFin(); }
+
+void GameGestor::activaSkipe() { startSequence("activaSkipe", activaSkipeSequence()); }
+
+eng::Sequence GameGestor::activaSkipeSequence() {
+    co_await eng::wait(2.1);
+    if (eng::Canvas* menu = CVMenu.get()) menu->setEnabled(true);
+    show(botonSkip, true);
+}
+
+void GameGestor::SaltarCinema() {
+    show(botonSkip, false);
+    if (corvalt::GesTimeLine* player = camTrailer.get())
+        player->FinCine();
+    else
+        log().error("GameGestor:: camTrailer is not set; nothing to skip.");
+}
+
+void GameGestor::IniciCutScn() {
+    // The AI manager lets a cutscene start only while nobody chases the
+    // player; a scene without one has nobody to chase him.
+    if (const GestorIA* ai = GestorIA::Instance; ai && !ai->mePuedoEsconde) return;
+    MenuBotonesAct(false);
+    suspendPlayer();
+    setCameraLook(false);
+}
+
+void GameGestor::FinCutScene() {
+    if (GestorCutScn* cut = cutScMapa.get()) cut->cutsceneHasPlayed = false;
+    MenuBotonesAct(true);
+    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->EndCutscene(false);
+    setCameraLook(true);
+}
+
+// ---- endings -------------------------------------------------------------------------
+
+void GameGestor::superFin() {
+    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->BeginCutscene(false);
+    LimpiaPistas();
+    suspendPlayer();
+    if (UIEffects* fade = FadeBackBlack.get()) fade->DoFadeIn();
+    if (GesSwitchLV* sw = switcher()) sw->finCorpx = true;
+    CineEscena(kFinalCinematic);
+}
+
+void GameGestor::FinalTotalYa() {
+    holdBlack(FadeBackBlack);
+    if (eng::GameObject* screen = finalCanvaS.get()) {
+        if (eng::CanvasGroup* group = screen->getComponent<eng::CanvasGroup>()) group->alpha = 1.0f;
+        screen->setActive(true);
+    }
+}
+
+void GameGestor::ActivaTodoEnd() {
+    show(botonAMenu, true);
+    show(botonRate, true);
+}
