@@ -1,0 +1,335 @@
+#include "game/ges_time_line.h"
+
+#include <array>
+#include <string>
+
+#include "cinematics/simple_cam_controller.h"
+#include "engine/core/log.h"
+#include "engine/anim/camera_rig.h"
+#include "engine/anim/timeline.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/trace.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/character_controller.h"
+#include "engine/render/components.h"
+#include "engine/render/material.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "game/game_gestor.h"
+#include "game/ges_switch_lv.h"
+#include "ui/kel_hud.h"
+#include "ui/ui_effects.h"
+
+namespace corvalt {
+
+namespace {
+
+using Slot = eng::Ref<eng::TimelineDirector> GesTimeLine::*;
+
+struct Row {
+    int played;  // the number the cinematic runs as
+    Slot slot;
+    const char* name;
+};
+
+// Index = the number asked for; played 0 = not in the table.
+const std::array<Row, 23>& table() {
+    static const std::array<Row, 23> rows{{
+        {0, nullptr, ""},
+        {1, &GesTimeLine::vdIntro, "vdIntro"},
+        {2, &GesTimeLine::vdStSewer, "vdStSewer"},
+        {3, &GesTimeLine::vdStBase, "vdStBase"},
+        {4, &GesTimeLine::vdStFood, "vdStFood"},
+        {5, &GesTimeLine::vdStEnergy, "vdStEnergy"},
+        {6, &GesTimeLine::vdStWeapon, "vdStWeapon"},
+        {7, &GesTimeLine::vdStCaida, "vdStCaida"},
+        {8, &GesTimeLine::vsStCapture, "vsStCapture"},
+        {9, &GesTimeLine::videoComander, "videoComander"},
+        {10, &GesTimeLine::videoHunter, "videoHunter"},
+        {11, &GesTimeLine::vdLibera100, "vdLibera100"},
+        {12, &GesTimeLine::vdNewEnding, "vdNewEnding"},
+        {13, &GesTimeLine::video3Kernel, "video3Kernel"},
+        {14, &GesTimeLine::vsGameOver, "vsGameOver"},
+        {15, &GesTimeLine::videoRata, "videoRata"},
+        {16, &GesTimeLine::videoFinCorp, "videoFinCorp"},
+        {17, &GesTimeLine::videoMision, "videoMision"},
+        {18, &GesTimeLine::vdComanHero, "vdComanHero"},
+        {0, nullptr, ""},
+        // The clock-boss map tells its arrival with the energy station's slot.
+        {5, &GesTimeLine::vdStEnergy, "vdStEnergy"},
+        {21, &GesTimeLine::vdDrTempo, "vdDrTempo"},
+        {22, &GesTimeLine::vdWater, "vdWater"},
+    }};
+    return rows;
+}
+
+const Row* rowFor(int n) {
+    if (n < 0 || n >= static_cast<int>(table().size())) return nullptr;
+    const Row& r = table()[static_cast<std::size_t>(n)];
+    return r.played == 0 ? nullptr : &r;
+}
+
+GameGestor* director() { return GameGestor::Instance; }
+
+}  // namespace
+
+void GesTimeLine::describe(eng::TypeBuilder<GesTimeLine>& t) {
+    for (const Row& r : table())
+        if (r.slot != nullptr && r.played != 5) t.field(r.name, r.slot);
+    t.field("vdStEnergy", &GesTimeLine::vdStEnergy)
+        .field("vdGVBueno", &GesTimeLine::vdGVBueno)
+        .field("Comander", &GesTimeLine::Comander)
+        .field("gestItemFood", &GesTimeLine::gestItemFood)
+        .field("puzGaia", &GesTimeLine::puzGaia)
+        .field("miBrain", &GesTimeLine::miBrain)
+        .field("miaudio", &GesTimeLine::miaudio)
+        .field("mCtrl", &GesTimeLine::mCtrl)
+        .field("mat1Ini", &GesTimeLine::mat1Ini)
+        .field("mat2Ini", &GesTimeLine::mat2Ini)
+        .field("mat1end", &GesTimeLine::mat1end)
+        .field("mat2end", &GesTimeLine::mat2end)
+        .field("meshMat1", &GesTimeLine::meshMat1)
+        .field("meshMat2", &GesTimeLine::meshMat2)
+        .field("currentVideo", &GesTimeLine::currentVideo)
+        .field("viendoCine", &GesTimeLine::viendoCine)
+        .op("PonTrailer", &GesTimeLine::PonTrailer)
+        .op("FinCine", &GesTimeLine::FinCine)
+        .op("TerminaIntro", &GesTimeLine::TerminaIntro)
+        .op("PlayIntro", &GesTimeLine::PlayIntroOn)
+        .op("FinBugenoWater", &GesTimeLine::FinBugenoWater)
+        .op("FinWater", &GesTimeLine::FinWater)
+        .op("FinNuevo", &GesTimeLine::FinNuevo)
+        .op("ComunTermina", &GesTimeLine::ComunTermina)
+        .op("TotalFin", &GesTimeLine::TotalFin)
+        .op("ResetColor", &GesTimeLine::ResetColor);
+}
+
+void GesTimeLine::awake() {}
+
+eng::TimelineDirector* GesTimeLine::slotFor(int n) const {
+    const Row* r = rowFor(n);
+    return r ? (this->*(r->slot)).get() : nullptr;
+}
+
+const char* GesTimeLine::slotName(int n) {
+    const Row* r = rowFor(n);
+    return r ? r->name : "";
+}
+
+void GesTimeLine::PonTrailer(int n) {
+    const Row* row = rowFor(n);
+    if (row == nullptr) {
+        // Nothing will ever end it: leave cinematic mode now.
+        log().info("GesTimeLine: cinematica desconocida " + std::to_string(n));
+        eng::trace(world().services(), "cinematics", "unknown " + std::to_string(n));
+        if (GameGestor* d = director()) d->log().info("ComunFin");
+        return;
+    }
+    // The one playing must not end the new one with its own end signal.
+    if (viendoCine)
+        if (eng::TimelineDirector* old = slotFor(currentVideo)) old->stop();
+
+    brain(true);
+    viendoCine = true;
+    log().info("ponemos " + std::to_string(n));
+    eng::trace(world().services(), "cinematics", "start " + std::to_string(n) + " (" + row->name + ")");
+    currentVideo = row->played;
+
+    switch (currentVideo) {
+        case 9:
+            if (Comander) Comander->setActive(false);
+            break;
+        case 21:
+            hudCanvas(false);
+            break;
+        case 22:
+            if (mCtrl)
+                if (auto* agent = mCtrl->getComponent<eng::NavAgent>()) agent->setEnabled(false);
+            hudCanvas(false);
+            break;
+        default:
+            break;
+    }
+
+    eng::TimelineDirector* slot = (this->*(row->slot)).get();
+    if (slot == nullptr) {
+        // A scene without the slot still has to go on with its story.
+        log().error(std::string("GesTimeLine: ") + gameObject().name() + " has no '" + row->name +
+                    "' timeline director for cinematic " + std::to_string(n));
+        FinCine();
+        return;
+    }
+    slot->play();
+}
+
+void GesTimeLine::FinCine() {
+    if (!viendoCine) return;
+    viendoCine = false;
+    log().info("Con skip");
+    brain(false);
+    if (eng::Camera* cam = eng::Camera::main(world())) cam->fieldOfView = kCinemaFieldOfView;
+    if (eng::TimelineDirector* slot = slotFor(currentVideo)) slot->stop();
+    eng::trace(world().services(), "cinematics", "end " + std::to_string(currentVideo));
+    endAction(currentVideo);
+}
+
+void GesTimeLine::endAction(int n) {
+    GameGestor* d = director();
+    switch (n) {
+        case 1:
+            if (d) d->log().info("cinemaFondo fade out");
+            nightStart("welcome2");
+            break;
+        case 2:
+            if (d) d->log().info("cinemaFondo fade out");
+            log().info("vamos a base");
+            log().info("LanzaMapa 3StBase");
+            brain(false);
+            break;
+        case 3:
+            log().info("cine1");
+            startAudioFade();
+            nightStart("welcome1");
+            break;
+        case 4:
+            log().info("cinealimentos");
+            nightStart("welcome4");
+            break;
+        case 5:
+            nightStart("welcome3");
+            break;
+        case 6:
+            nightStart("welcome5");
+            gaiaCheck();
+            break;
+        case 7:
+            log().info("cineCaida");
+            break;
+        case 8:
+            log().info("cinepture");
+            gaiaCheck();
+            if (d) d->SacaTexto("msgCapture");
+            break;
+        case 9:
+            nightStart("welcome1");
+            if (Comander) Comander->setActive(true);
+            break;
+        case 10:
+            break;
+        case 11:
+            brain(false);
+            break;
+        case 12:
+            gaiaCheck();
+            nightStart("welcome5");
+            break;
+        case 13:
+            nightStart("VesGaia");
+            break;
+        case 14:
+            break;
+        case 15:
+            if (d && d->FadeBackBlack) d->FadeBackBlack->DoFadeOut();
+            brain(false);
+            break;
+        case 16:
+        case 18:
+            TotalFin();
+            break;
+        case 17:
+            nightStart("welcome1");
+            break;
+        case 21:
+            hudCanvas(true);
+            break;
+        case 22:
+            nightStart("welcome7");
+            log().info("terminado water");
+            break;
+        default:
+            break;
+    }
+}
+
+void GesTimeLine::TerminaIntro(const std::string& k) { nightStart(k); }
+
+void GesTimeLine::nightStart(const std::string& k) {
+    if (GameGestor* d = director()) d->SacaTexto(k);
+}
+
+void GesTimeLine::gaiaCheck() {
+    if (!puzGaia || world().registry().sendMessage(*puzGaia, "Revisame") == 0)
+        log().info("GesTimeLine: sin PuzzGaia para Revisame");
+}
+
+void GesTimeLine::PlayIntro(eng::TimelineDirector* d) {
+    viendoCine = true;
+    if (d == nullptr) {
+        log().info("GesTimeLine: PlayIntro sin director");
+        return;
+    }
+    d->play();
+}
+
+void GesTimeLine::PlayIntroOn(eng::GameObject* directorObject) {
+    PlayIntro(directorObject ? directorObject->getComponent<eng::TimelineDirector>() : nullptr);
+}
+
+void GesTimeLine::FinBugenoWater() {
+    if (meshMat1 && mat1end) meshMat1->setSharedMaterial(mat1end);
+    if (meshMat2 && mat2end) meshMat2->setSharedMaterial(mat2end);
+    brain(true);
+    if (eng::TimelineDirector* d = vdGVBueno.get()) d->play();
+}
+
+void GesTimeLine::FinWater() { log().info("esto es el nuevo final"); }
+
+void GesTimeLine::FinNuevo() { log().info("FinNuevo"); }
+
+void GesTimeLine::ComunTermina() { brain(false); }
+
+void GesTimeLine::TotalFin() {
+    if (!gestItemFood || world().registry().sendMessage(*gestItemFood, "FinOkCine") == 0)
+        log().info("GesTimeLine: sin GesFoodMision para FinOkCine");
+}
+
+void GesTimeLine::ResetColor() {
+    if (meshMat1 && mat1Ini) meshMat1->setSharedMaterial(mat1Ini);
+    if (meshMat2 && mat2Ini) meshMat2->setSharedMaterial(mat2Ini);
+}
+
+void GesTimeLine::brain(bool on) {
+    if (eng::CameraBrain* b = miBrain.get()) b->setEnabled(on);
+}
+
+void GesTimeLine::hudCanvas(bool on) {
+    if (KelHud* hud = KelHud::Instance)
+        if (auto* canvas = hud->gameObject().getComponent<eng::Canvas>()) canvas->setEnabled(on);
+}
+
+void GesTimeLine::startAudioFade() {
+    eng::AudioSource* source = miaudio.get();
+    if (source == nullptr) return;
+    if (!fadeAudio_) fadeStartVolume_ = source->volume;
+    fadeAudio_ = true;
+}
+
+void GesTimeLine::update() {
+    if (!fadeAudio_) return;
+    eng::AudioSource* source = miaudio.get();
+    if (source == nullptr) {
+        fadeAudio_ = false;
+        return;
+    }
+    const float v = source->volume - fadeStartVolume_ * world().time().deltaTime / kAudioFadeSeconds;
+    if (v > 0.0f) {
+        source->SetVolume(v);
+        return;
+    }
+    source->Stop();
+    source->SetVolume(fadeStartVolume_);
+    fadeAudio_ = false;
+}
+
+}  // namespace corvalt
