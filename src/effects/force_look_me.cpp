@@ -57,8 +57,7 @@ void ForceLookMe::update() {
     if (gazeCounter > 0.0f) return;
     gazeCounter = 0.0f;
     if (GameGestor* director = GameGestor::Instance) {
-        // FinCutScene arrives with the director's cutscene operations.
-        director->log().info("FinCutScene");
+        director->FinCutScene();
     } else {
         log().info("ForceLookMe: sin director");
     }

@@ -10,7 +10,14 @@ void ControladorCinemas::describe(eng::TypeBuilder<ControladorCinemas>& t) {
         .op("StartTimeline", &ControladorCinemas::StartTimeline);
 }
 
-void ControladorCinemas::awake() { subscribe(); }
+void ControladorCinemas::awake() {
+    if (director) subscribe();
+}
+
+// A director set after creation (from code) is taken up before the first frame.
+void ControladorCinemas::start() {
+    if (!subscribed_) subscribe();
+}
 
 void ControladorCinemas::onDestroy() { unsubscribe(); }
 

@@ -15,6 +15,7 @@ public:
     static void describe(eng::TypeBuilder<ControladorCinemas>& t);
 
     void awake() override;
+    void start() override;
     void onDestroy() override;
 
     // Plays its director.

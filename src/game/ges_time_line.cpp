@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/anim/camera_rig.h"
 #include "engine/anim/timeline.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/trace.h"
 #include "engine/nav/nav_agent.h"
@@ -15,6 +16,7 @@
 #include "engine/render/material.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "engine/core/services.h"
 #include "engine/ui/canvas.h"
 #include "game/game_gestor.h"
 #include "game/ges_switch_lv.h"
@@ -123,7 +125,7 @@ void GesTimeLine::PonTrailer(int n) {
         // Nothing will ever end it: leave cinematic mode now.
         log().info("GesTimeLine: cinematica desconocida " + std::to_string(n));
         eng::trace(world().services(), "cinematics", "unknown " + std::to_string(n));
-        if (GameGestor* d = director()) d->log().info("ComunFin");
+        if (GameGestor* d = director()) d->ComunFin();
         return;
     }
     // The one playing must not end the new one with its own end signal.
@@ -178,13 +180,13 @@ void GesTimeLine::endAction(int n) {
     GameGestor* d = director();
     switch (n) {
         case 1:
-            if (d) d->log().info("cinemaFondo fade out");
+            cinemaFadeOut();
             nightStart("welcome2");
             break;
         case 2:
-            if (d) d->log().info("cinemaFondo fade out");
+            cinemaFadeOut();
             log().info("vamos a base");
-            log().info("LanzaMapa 3StBase");
+            travelToBase();
             brain(false);
             break;
         case 3:
@@ -195,6 +197,7 @@ void GesTimeLine::endAction(int n) {
         case 4:
             log().info("cinealimentos");
             nightStart("welcome4");
+            if (GesSwitchLV::Instance && GesSwitchLV::Instance->doMision) foodMission("Contador");
             break;
         case 5:
             nightStart("welcome3");
@@ -205,19 +208,30 @@ void GesTimeLine::endAction(int n) {
             break;
         case 7:
             log().info("cineCaida");
+            if (d) {
+                d->MuertoSewer();
+                d->SacaTxTCaptura("puz3Fall");
+            }
             break;
         case 8:
             log().info("cinepture");
             gaiaCheck();
-            if (d) d->SacaTexto("msgCapture");
+            if (d) {
+                d->MuertoSewer();
+                d->SacaTexto("msgCapture");
+                d->CambioAudio(false);
+                d->CapturHerido(false);
+            }
             break;
         case 9:
             nightStart("welcome1");
+            if (GesSwitchLV::Instance) GesSwitchLV::Instance->vistoComander = true;
             if (Comander) Comander->setActive(true);
             break;
         case 10:
             break;
         case 11:
+            if (d) d->MueveDeNuevoBoses();
             brain(false);
             break;
         case 12:
@@ -228,20 +242,24 @@ void GesTimeLine::endAction(int n) {
             nightStart("VesGaia");
             break;
         case 14:
+            if (d) d->FinalProvisional();
             break;
         case 15:
             if (d && d->FadeBackBlack) d->FadeBackBlack->DoFadeOut();
+            if (d) d->ComunFin();
             brain(false);
             break;
         case 16:
         case 18:
-            TotalFin();
+            foodMission("FinOkCine");
             break;
         case 17:
             nightStart("welcome1");
             break;
         case 21:
             hudCanvas(true);
+            playerToCamera();
+            if (d) d->CambioAudio(true);
             break;
         case 22:
             nightStart("welcome7");
@@ -255,7 +273,57 @@ void GesTimeLine::endAction(int n) {
 void GesTimeLine::TerminaIntro(const std::string& k) { nightStart(k); }
 
 void GesTimeLine::nightStart(const std::string& k) {
-    if (GameGestor* d = director()) d->SacaTexto(k);
+    GameGestor* d = director();
+    if (d == nullptr) {
+        log().info("GesTimeLine: sin director para " + k);
+        return;
+    }
+    d->SacaTexto(k);
+    d->InicioSecuenciaGame();
+    d->CambioAudio(false);
+    if (d->mapaNow != kWaterMap) return;
+    // The water boss goes back to its start for the new night.
+    if (mCtrl) {
+        if (auto* agent = mCtrl->getComponent<eng::NavAgent>()) agent->setEnabled(true);
+        if (world().registry().sendMessage(*mCtrl, "VeteIni") == 0)
+            log().info("GesTimeLine: sin CtrlJumpBoss para VeteIni");
+    } else {
+        log().info("GesTimeLine: sin mCtrl para VeteIni");
+    }
+    if (eng::AudioCues* audio = world().services().audio) {
+        audio->playlistRestart();
+        audio->playlistFade(1.0f, 1.0f);
+    }
+}
+
+void GesTimeLine::cinemaFadeOut() {
+    if (GameGestor* d = director())
+        if (UIEffects* fade = d->cinemaFondo.get()) fade->DoFadeOut();
+}
+
+void GesTimeLine::travelToBase() {
+    if (GesSwitchLV* s = GesSwitchLV::Instance)
+        s->LanzaMapa("3StBase");
+    else
+        log().info("GesTimeLine: sin GesSwitchLV para ir a 3StBase");
+}
+
+void GesTimeLine::foodMission(const char* op) {
+    if (!gestItemFood || world().registry().sendMessage(*gestItemFood, op) == 0)
+        log().info(std::string("GesTimeLine: sin GesFoodMision para ") + op);
+}
+
+void GesTimeLine::playerToCamera() {
+    SimpleCamController* cam = SimpleCamController::instance();
+    if (cam == nullptr) return;
+    if (eng::GameObject* player = cam->player.get()) {
+        const eng::Vec3 at = cam->transform().position();
+        if (auto* cc = player->getComponent<eng::CharacterController>())
+            cc->teleport(at);
+        else
+            player->transform().setPosition(at);
+    }
+    cam->UpdateCameraToCurrentRotation();
 }
 
 void GesTimeLine::gaiaCheck() {
@@ -279,20 +347,21 @@ void GesTimeLine::PlayIntroOn(eng::GameObject* directorObject) {
 void GesTimeLine::FinBugenoWater() {
     if (meshMat1 && mat1end) meshMat1->setSharedMaterial(mat1end);
     if (meshMat2 && mat2end) meshMat2->setSharedMaterial(mat2end);
+    if (GameGestor* g = director()) g->prevCinematica();
     brain(true);
     if (eng::TimelineDirector* d = vdGVBueno.get()) d->play();
 }
 
-void GesTimeLine::FinWater() { log().info("esto es el nuevo final"); }
+void GesTimeLine::FinWater() {
+    log().info("esto es el nuevo final");
+    travelToBase();
+}
 
 void GesTimeLine::FinNuevo() { log().info("FinNuevo"); }
 
 void GesTimeLine::ComunTermina() { brain(false); }
 
-void GesTimeLine::TotalFin() {
-    if (!gestItemFood || world().registry().sendMessage(*gestItemFood, "FinOkCine") == 0)
-        log().info("GesTimeLine: sin GesFoodMision para FinOkCine");
-}
+void GesTimeLine::TotalFin() { foodMission("FinOkCine"); }
 
 void GesTimeLine::ResetColor() {
     if (meshMat1 && mat1Ini) meshMat1->setSharedMaterial(mat1Ini);
@@ -304,6 +373,11 @@ void GesTimeLine::brain(bool on) {
 }
 
 void GesTimeLine::hudCanvas(bool on) {
+    if (GameGestor* d = director())
+        if (eng::Canvas* canvas = d->CVControles.get()) {
+            canvas->setEnabled(on);
+            return;
+        }
     if (KelHud* hud = KelHud::Instance)
         if (auto* canvas = hud->gameObject().getComponent<eng::Canvas>()) canvas->setEnabled(on);
 }

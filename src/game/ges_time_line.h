@@ -10,21 +10,19 @@
 // wiring is a named signal on the timeline and a receiver on the slot's
 // director that calls the cinematic player:
 //
-//   data/timelines/intro.json
+//   data/timelines/sewer_intro.json
 //     { "asset": "Timeline", "duration": 6,
-//       "tracks": [ { "name": "Story",
-//                     "signals": [ { "time": 5.9, "name": "FinCine" } ] } ] }
+//       "tracks": [ { "name": "Story", "signals": [ { "time": 5.9, "name": "FinCine" } ] } ] }
 //
-//   in the level, the slot's director and the player that names it:
-//     { "name": "vdIntro",
-//       "components": [ { "type": "TimelineDirector",
-//                         "timeline": "timelines/intro.json", "playOnAwake": false,
-//                         "receivers": [ { "signal": "FinCine",
-//                                          "reaction": [ { "target": "Cinematics",
-//                                                          "op": "FinCine" } ] } ] } ] },
+//   in the level, the cinematic player with its slot's director as a child:
 //     { "name": "Cinematics",
-//       "components": [ { "type": "GesTimeLine", "vdIntro": "vdIntro",
-//                         "miBrain": "MainCamera" } ] }
+//       "components": { "GesTimeLine": { "vdIntro": "./Intro", "miBrain": "MainCamera" } },
+//       "children": [
+//         { "name": "Intro",
+//           "components": { "TimelineDirector": {
+//             "timeline": "data/timelines/sewer_intro.json", "playOnAwake": false,
+//             "receivers": [ { "signal": "FinCine",
+//                              "reaction": [ { "target": "Cinematics", "op": "GesTimeLine.FinCine" } ] } ] } } } ] }
 //
 // A signal with "op": "FinCine" works too when the track is bound to the
 // cinematic player's object (or the director sits on it).
@@ -127,11 +125,16 @@ public:
 
     static constexpr float kAudioFadeSeconds = 2.0f;
     static constexpr float kCinemaFieldOfView = 60.0f;
+    static constexpr int kWaterMap = 8;
 
 private:
     void endAction(int n);
     void nightStart(const std::string& k);
     void gaiaCheck();
+    void cinemaFadeOut();
+    void travelToBase();
+    void foodMission(const char* op);
+    void playerToCamera();
     void brain(bool on);
     void hudCanvas(bool on);
     void startAudioFade();

@@ -35,10 +35,7 @@ void GestorCutScn::CutSceneFast(eng::GameObject* look) {
 }
 
 void GestorCutScn::play(eng::GameObject* look, float gaze, float factor, float delay) {
-    if (GameGestor* director = GameGestor::Instance) {
-        // LimpiaPistas arrives with the director's message operations.
-        (void)director;
-    }
+    if (GameGestor* director = GameGestor::Instance) director->LimpiaPistas();
     if (look == nullptr) {
         log().info("GestorCutScn: sin objeto que mirar");
         return;
