@@ -32,6 +32,14 @@ constexpr int kMapTempo = 7;
 constexpr int kMapWater = 8;
 
 // The interaction manager's cutscene bracket plus the director's skip button.
+void suspendAndSkip(GameGestor* director) {
+    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->BeginCutscene(false);
+    if (director) director->activaSkipe();
+}
+
+void suspendOnly() {
+    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->BeginCutscene(false);
+}
 
 }  // namespace
 
@@ -155,8 +163,12 @@ eng::Sequence GesSwitchLV::CambiaEscena(std::string sceneName) {
 }
 
 void GesSwitchLV::OnSceneLoaded(const std::string& sceneName) {
-    // An arrival still running belongs to the scene just replaced.
-    stopSequence("Llegada");
+    // An arrival still running belongs to the scene just replaced (unless
+    // it was started in this very notification).
+    if (!loadingMap) {
+        stopSequence("Llegada");
+        asked_ = -1;
+    }
 
     SavedKeys saved(world());
     tipoMision = saved.get(keys::MisionMake);
@@ -238,7 +250,11 @@ eng::Sequence GesSwitchLV::Llegada(float delay, int cinematica, std::string key)
     arrivalByMap();
     co_await eng::wait(delay);
     if (!sacaGameOver) {
-        log().warning("GesSwitchLV:: no GameGestor in this scene; cinematic " + std::to_string(cinematica) +
+        asked_ = cinematica;
+        if (GameGestor* director = GameGestor::Instance)
+            director->CineEscena(cinematica);
+        else
+            log().warning("GesSwitchLV:: no GameGestor in this scene; cinematic " + std::to_string(cinematica) +
                           " does not play");
     }
     if (UIEffects* fade = mFade.get()) fade->DoCustomFade(1.0f, 0.0f, kFadeOutSeconds);
@@ -247,7 +263,109 @@ eng::Sequence GesSwitchLV::Llegada(float delay, int cinematica, std::string key)
 }
 
 void GesSwitchLV::arrivalByMap() {
-    log().info("GesSwitchLV:: arrival on map " + std::to_string(mapaCarga) + " (director steps follow)");
+    GameGestor* director = GameGestor::Instance;
+    if (!director && mapaCarga != kMapMenu)
+        log().warning("GesSwitchLV:: no GameGestor in this scene; the arrival on map " + std::to_string(mapaCarga) +
+                      " sets no director state");
+    PlayerStart* start = nullptr;
+    if (director) start = director->miInicio.get();
+    if (!start) start = world().findObjectOfType<PlayerStart>();
+    auto placePlayer = [&](void (PlayerStart::*spot)()) {
+        if (start)
+            (start->*spot)();
+        else
+            log().warning("GesSwitchLV:: no PlayerStart in this scene; the player stays where he is");
+    };
+
+    switch (mapaCarga) {
+        case kMapMenu:
+            log().info("Nos vamos al loading");
+            ResetEstados();
+            QuitoFade();
+            if (director) director->mapaNow = kMapMenu;
+            break;
+        case kMapSewer:
+            if (director)
+                if (UIEffects* fade = director->cinemaFondo.get()) fade->DoFadeIn();
+            suspendAndSkip(director);
+            if (director) {
+                director->mapaNow = kMapSewer;
+                director->idGamePlay = "Sewers";
+            }
+            setFrase("welcome2");
+            break;
+        case kMapBase:
+            if (capturado) {
+                if (director) director->Muerto();
+                placePlayer(&PlayerStart::Enfermos);
+            } else {
+                placePlayer(&PlayerStart::NoEnfermo);
+            }
+            suspendAndSkip(director);
+            if (director) director->mapaNow = kMapBase;
+            // The captured greeting stays: the capture's arrival is the one
+            // that greets the prisoner in the infirmary.
+            if (!capturado || tipoMision == 1) setFrase("welcome1");
+            CheckItems();
+            if (director) director->idGamePlay = "SionSt";
+            break;
+        case kMapFood:
+            if (director) director->idGamePlay = "RossemSt";
+            suspendAndSkip(director);
+            if (director) {
+                director->mapaNow = kMapFood;
+                director->CheckTempo();
+            }
+            CheckItems();
+            break;
+        case kMapEnergy:
+            if (director) director->idGamePlay = "TerminusST";
+            suspendAndSkip(director);
+            if (director) director->mapaNow = kMapEnergy;
+            CheckItems();
+            break;
+        case kMapWeapon:
+            // The game over plays the map's playlist clip, so it is set first.
+            if (director) director->idGamePlay = "StGaia";
+            if (sacaGameOver) {
+                suspendOnly();
+                if (director) {
+                    director->mapaNow = kMapWeapon;
+                    director->GameOver();
+                }
+                break;
+            }
+            if (!finCorpx) {
+                if (capturado && !NuevoFinal) {
+                    if (director) director->Muerto();
+                    placePlayer(&PlayerStart::Prision);
+                    suspendAndSkip(director);
+                } else if (!NuevoFinal) {
+                    placePlayer(&PlayerStart::NoEnfermo);
+                    suspendAndSkip(director);
+                } else {
+                    suspendOnly();
+                }
+            }
+            if (director) director->mapaNow = kMapWeapon;
+            CheckItems();
+            break;
+        case kMapTempo:
+            if (director) director->idGamePlay = "TerminusST";
+            suspendAndSkip(director);
+            if (director) director->mapaNow = kMapTempo;
+            break;
+        case kMapWater:
+            suspendAndSkip(director);
+            if (director) {
+                director->idGamePlay = "Tension";
+                director->mapaNow = kMapWater;
+                director->CheckTempoWater();
+            }
+            break;
+        default:
+            break;
+    }
 }
 
 // ---- tools ---------------------------------------------------------------------------------

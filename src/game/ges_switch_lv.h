@@ -49,6 +49,9 @@ public:
     // handled) a second call starts nothing and logs a line.
     void LanzaMapa(const std::string& sceneName);
     bool cambiandoMapa() const { return changing_; }
+    // The cinematic the latest arrival asked the director for; -1 while it
+    // has asked none (or will ask none, as before the game over).
+    int cinematicaPedida() const { return asked_; }
     // What the scene-loaded notification runs: the arrival table.
     void OnSceneLoaded(const std::string& sceneName);
     // Starts the arrival sequence (delay seconds, cinematic number, loading
@@ -151,6 +154,7 @@ private:
 
     int listener_ = 0;
     bool changing_ = false;
+    int asked_ = -1;
 };
 
 }  // namespace corvalt
