@@ -216,7 +216,11 @@ SimpleCamController* GameGestor::camera() const {
 
 GesSwitchLV* GameGestor::switcher() const {
     GesSwitchLV* sw = GesSwitchLV::Instance;
-    if (!sw) log().error("GameGestor:: no level switcher in this run; the run state is not kept.");
+    // A scene played on its own (a test course) has no switcher: say so once.
+    if (!sw && !warnedNoSwitcher_) {
+        log().warning("GameGestor:: no level switcher in this run; lives, captures and travel are not kept.");
+        warnedNoSwitcher_ = true;
+    }
     return sw;
 }
 

@@ -239,4 +239,6 @@ private:
     eng::Sequence toxicSequence();
     eng::Sequence sleepSequence();
     eng::Sequence robotSequence(eng::Ref<eng::GameObject> robot);
+
+    mutable bool warnedNoSwitcher_ = false;
 };
