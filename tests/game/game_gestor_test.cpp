@@ -51,6 +51,7 @@ public:
         hudCanvas = &hud.addComponent<eng::Canvas>();
         for (const char* name : {"Crouch", "InteractHint", "Menu", "DropHint", "Exit", "Videos", "DameRata"})
             controls[name] = &w.make(name, &hud);
+        controls["DameRata"]->setActive(false);  // as the HUD starts it
         eng::GameObject& black = w.make("FadeBackBlack", &hud);
         fadeImage = &black.addComponent<eng::Image>();
         black.addComponent<eng::CanvasGroup>().alpha = 0.0f;
