@@ -4,6 +4,7 @@
 
 #include "game/game_gestor.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cinematics/simple_cam_controller.h"
@@ -181,6 +182,10 @@ void GameGestor::awake() {
 void GameGestor::start() {
     if (facil > 2) setFog(true);
     gameOver = false;
+    // The hour of the life the run is on: a count past the table keeps the
+    // last hour it reached, also in a scene loaded after it.
+    if (const GesSwitchLV* sw = GesSwitchLV::Instance)
+        queHora = horaDeVida(std::clamp(sw->vidasGlobal, 1, 3));
 
     // The HUD's canvas and its named controls, unless the level wired them.
     eng::GameObject* hud = nullptr;

@@ -179,6 +179,27 @@ TEST(GameGestorLives, TheHourTableKnowsThreeLives) {
     EXPECT_EQ(GameGestor::horaDeVida(0), "");
 }
 
+// A director created after the third life (the prisoner's arrival in
+// another scene) still shows "00:12" when the fourth is counted.
+TEST(GameGestorLives, ADirectorOfALaterSceneKeepsTheRunsLastHour) {
+    struct Row {
+        int countBefore;
+        const char* hourAfter;
+    };
+    for (const Row row : {Row{1, "23:11"}, Row{3, "00:12"}, Row{4, "00:12"}}) {
+        SCOPED_TRACE(row.countBefore);
+        DirectorScene s;
+        s.sw->vidasGlobal = row.countBefore;
+        s.w->destroy(s.director->gameObject());
+        s.w.step();
+        ASSERT_EQ(GameGestor::Instance, nullptr);
+        GameGestor& fresh = s.w.make("FreshDirector").addComponent<GameGestor>();
+        s.w.step();
+        fresh.CalculaVidas();
+        EXPECT_EQ(fresh.queHora, row.hourAfter);
+    }
+}
+
 TEST(GameGestorLives, TheNightStartClearsTheBlackAndGivesThePlayerHisLayerBack) {
     DirectorScene s;
     s.player->setLayer(0);
