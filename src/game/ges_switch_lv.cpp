@@ -143,6 +143,9 @@ void GesSwitchLV::LanzaMapa(const std::string& sceneName) {
         return;
     }
     changing_ = true;
+    // What is left of an arrival (the clearing fade, the canvas going off)
+    // must not undo this change's loading screen.
+    stopSequence("Llegada");
     MetoFade();
     SavedKeys(world()).save();
     startSequence("CambiaEscena", CambiaEscena(sceneName));
@@ -483,7 +486,11 @@ void GesSwitchLV::MetoFade() {
     log().info("Mete fade");
     stopSequence("QuitaCanvas");
     setCanvas(true);
-    if (UIEffects* fade = mFade.get()) fade->DoFadeIn();
+    if (UIEffects* fade = mFade.get()) {
+        // A fade still clearing the screen gives way to the new black.
+        fade->stopAllSequences();
+        fade->DoFadeIn();
+    }
 }
 
 void GesSwitchLV::QuitoFade() {

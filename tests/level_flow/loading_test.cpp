@@ -69,6 +69,28 @@ TEST(LoadingScreen, ASecondChangeUnderWayStartsNoSecondLoad) {
     EXPECT_EQ(loaded, (std::vector<std::string>{"4StFood", "3StBase"}));
 }
 
+// A change asked while the arrival is still clearing its screen: the new
+// black is not fought by the old fade, nor taken away by the old canvas-off.
+TEST(LoadingScreen, AChangeWhileTheArrivalClearsTheScreenFadesToBlack) {
+    LevelFlow f;
+    f.w.load("2StSewer");
+    f.w.stepSeconds(4.5);  // the cinematic is asked at 4 s; the screen clears until 6 s
+    ASSERT_EQ(f.sw().cinematicaPedida(), 1);
+    f.sw().LanzaMapa("4StFood");
+    f.w.stepSeconds(1.4);
+    EXPECT_GT(f.sw().mFade->alpha(), 0.95f) << "black, not cleared by the old fade";
+}
+
+TEST(LoadingScreen, AChangeBeforeTheArrivalEndsKeepsTheCanvasOn) {
+    LevelFlow f;
+    f.w.load("2StSewer");
+    f.w.stepSeconds(7.5);  // the arrival takes the canvas off at 8 s
+    f.sw().LanzaMapa("4StFood");
+    f.w.stepSeconds(0.8);
+    ASSERT_EQ(f.w->activeScene().name(), "2StSewer") << "still waiting to load";
+    EXPECT_TRUE(f.canvasOn());
+}
+
 TEST(LoadingScreen, ASceneWithoutArrivalDoesNotKeepTheScreenOn) {
     LevelFlow f;
     f.sw().LanzaMapa("Extra");
