@@ -10,29 +10,68 @@
 
 namespace corvalt::hunters {
 
-bool runFlag(eng::World& /*world*/, RunFlag /*flag*/) { return false; }
+namespace {
 
-void setRunFlag(eng::World& /*world*/, RunFlag /*flag*/, bool /*on*/) {}
+bool* flagOf(GesSwitchLV& s, RunFlag flag) {
+    switch (flag) {
+    case RunFlag::huntDead: return &s.huntDead;
+    case RunFlag::bossDead: return &s.bossDead;
+    case RunFlag::closeBoss: return &s.closeBoss;
+    case RunFlag::lureInPose: return &s.lureInPose;
+    case RunFlag::arcoListo: return &s.arcoListo;
+    case RunFlag::kernPeste: return &s.kernPeste;
+    case RunFlag::kernBosSmi: return &s.kernBosSmi;
+    case RunFlag::doMision: return &s.doMision;
+    }
+    return nullptr;
+}
 
-int mapaCarga(eng::World& /*world*/) { return 0; }
+}  // namespace
 
-eng::GameObject* playerObject(eng::World& world) { return findPlayerObject(world); }
+// Without a level switcher (a scene played on its own) every flag reads clear.
+bool runFlag(eng::World& /*world*/, RunFlag flag) {
+    GesSwitchLV* s = GesSwitchLV::Instance;
+    bool* f = s ? flagOf(*s, flag) : nullptr;
+    return f && *f;
+}
 
-void chaseMusic(eng::World& /*world*/, bool /*on*/) {}
+void setRunFlag(eng::World& /*world*/, RunFlag flag, bool on) {
+    GesSwitchLV* s = GesSwitchLV::Instance;
+    if (bool* f = s ? flagOf(*s, flag) : nullptr) *f = on;
+}
+
+int mapaCarga(eng::World& /*world*/) {
+    GesSwitchLV* s = GesSwitchLV::Instance;
+    return s ? s->mapaCarga : 0;
+}
+
+eng::GameObject* playerObject(eng::World& world) {
+    if (GameGestor* g = GameGestor::Instance; g && g->elPlayer) return g->elPlayer.get();
+    return findPlayerObject(world);
+}
+
+void chaseMusic(eng::World& /*world*/, bool on) {
+    if (GameGestor* g = GameGestor::Instance) g->CambioAudio(on);
+}
 
 UIEffects* blackFader(eng::World& /*world*/) {
     GameGestor* g = GameGestor::Instance;
     return g ? g->FadeBackBlack.get() : nullptr;
 }
 
-bool gameFinished(eng::World& /*world*/) { return false; }
+bool gameFinished(eng::World& /*world*/) {
+    GameGestor* g = GameGestor::Instance;
+    return g && g->Devuelfin();
+}
 
+// The flag the hiding places ask is the AI manager's.
 void setHidingAllowed(eng::World& /*world*/, bool allowed) {
     if (GestorIA* ia = GestorIA::Instance) ia->mePuedoEsconde = allowed;
 }
 
+// The food mission comes later: until then its side of a catch is a line.
 void hideFoodCountdown(eng::World& world) { world.log().info("EnemyAI:: the food mission's countdown is hidden"); }
 
-void foodMissionLost(eng::World& world) { world.log().info("EnemyAI:: the food mission is lost"); }
+void foodMissionLost(eng::World& world) { world.log().info("EnemyAI:: the food mission is lost (FinGame false)"); }
 
 }  // namespace corvalt::hunters
