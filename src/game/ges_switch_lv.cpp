@@ -155,7 +155,9 @@ eng::Sequence GesSwitchLV::CambiaEscena(std::string sceneName) {
     SavedKeys(world()).save();
     co_await eng::wait(1.0f);
     std::shared_ptr<eng::SceneLoad> load = world().loadSceneAsync(sceneName);
-    while (!load->isDone) co_await eng::nextFrame();
+    // A load asked elsewhere in the same frame replaces this one, and its
+    // arrival ends the change: nothing is left to wait for then.
+    while (!load->isDone && changing_) co_await eng::nextFrame();
     if (load->failed) {
         // The world has said why; the current scene goes on, so the
         // loading screen must not stay over it.

@@ -91,6 +91,17 @@ TEST(LoadingScreen, AChangeBeforeTheArrivalEndsKeepsTheCanvasOn) {
     EXPECT_TRUE(f.canvasOn());
 }
 
+TEST(LoadingScreen, ALoadThatReplacesTheChangeEndsIt) {
+    LevelFlow f;
+    f.sw().LanzaMapa("4StFood");
+    ASSERT_GE(secondsUntil(f.w, [&] { return f.w->isLoading(); }), 0);
+    f.w.make("Button").addComponent<LoadEscene>().CargaOtra("Extra");  // the last word wins
+    f.w.step(2);
+    EXPECT_EQ(f.w->activeScene().name(), "Extra");
+    EXPECT_FALSE(f.sw().cambiandoMapa());
+    EXPECT_FALSE(f.sw().isSequenceRunning("CambiaEscena")) << "no wait left for a load that will never end";
+}
+
 TEST(LoadingScreen, ASceneWithoutArrivalDoesNotKeepTheScreenOn) {
     LevelFlow f;
     f.sw().LanzaMapa("Extra");
