@@ -200,6 +200,19 @@ TEST(PlagueMask, OwnedMaskShowsTheMaskButtonExceptOnTheClockMap) {
     EXPECT_FALSE(f.sw().maskPuesta);
 }
 
+TEST(SingleSwitcher, ListensToLoadsOnlyWhileEnabledAndForgetsTheCommanderWhenEnabled) {
+    LevelFlow f;
+    f.arrive("4StFood");
+    f.sw().setEnabled(false);
+    f.arrive("5StEnergy");
+    EXPECT_EQ(f.sw().mapaCarga, 4) << "a disabled switcher handles no arrival";
+    f.sw().vistoComander = true;
+    f.sw().setEnabled(true);
+    EXPECT_FALSE(f.sw().vistoComander);
+    f.arrive("5StEnergy");
+    EXPECT_EQ(f.sw().mapaCarga, 5);
+}
+
 TEST(SingleSwitcher, ASecondOneDestroysItselfAndTheFirstIsKeptAcrossLoads) {
     LevelFlow f;
     GesSwitchLV* first = &f.sw();
