@@ -73,7 +73,7 @@ void Salud::TakeDamage() {
         player->isCrouching = false;
     }
     if (InputManager* im = InputManager::Instance) im->QuitaSentado();
-    log().info("Salud:: waiting for the director's MuerePlayerHideBtn");
+    if (GameGestor* g = director()) g->MuerePlayerHideBtn();
     if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->DropHeldObject();
 }
 
@@ -94,20 +94,26 @@ eng::Sequence Salud::Capture(int map) {
             core->Reload();
         else
             log().warning("Salud:: no KelCore to put the player back at the start");
-        log().info("Salud:: waiting for the director's MuertoSewer");
+        if (GameGestor* g = director()) {
+            g->MuertoSewer();
+            g->CapturHerido(false);
+        }
         co_await eng::wait(kCaptureSeconds);
         if (KeliPlayer* k = marker()) k->muriendo = false;
         // Dynamite marks this flag too; no enemy start clears it while the
         // player stays in the scene, so a later blast would be ignored.
         muriendo = false;
-        log().info("Salud:: waiting for the director's Muerto");
+        if (GameGestor* g = director()) g->Muerto();
         co_return;
     }
     log().info("nos capturan");
     GesSwitchLV* sw = GesSwitchLV::Instance;
-    (void)sw;
+    if (sw) sw->capturado = true;
     co_await eng::wait(kCaptureSeconds);
-    log().info("Salud:: waiting for the switcher's LanzaMapa");
+    if (GesSwitchLV* now = GesSwitchLV::Instance)
+        now->LanzaMapa("6STWeapon");
+    else
+        log().warning("Salud:: no GesSwitchLV to carry the prisoner to 6STWeapon");
 }
 
 void Salud::TestShoot() {
@@ -115,16 +121,17 @@ void Salud::TestShoot() {
         log().warning("Salud:: TestShoot: partis is not set");
         return;
     }
-    world().instantiate(partis.name, transform().position(), eng::Quat(1, 0, 0, 0));
+    world().instantiate(partis.name, transform().position(), eng::identityQuat());
 }
 
 // ---- zones -------------------------------------------------------------------------------------
 
 void Salud::setHeadLook(eng::GameObject& cyborg, bool on) {
-    // The head look-at is a visual effect; it is found by its registered name
-    // so the player does not depend on the effects module.
-    for (const auto& c : cyborg.components())
-        if (!c->destroyed() && c->typeName() == "LookAt") c->setEnabled(on);
+    // The head look-at is a visual effect; it is found through its registered
+    // name so the player does not depend on the effects module.
+    const eng::TypeInfo* type = world().registry().find(kHeadLookType);
+    if (!type || !type->find) return;
+    if (eng::Component* look = type->find(cyborg)) look->setEnabled(on);
 }
 
 void Salud::onTriggerEnter(eng::Collider& other) {
@@ -139,7 +146,7 @@ void Salud::onTriggerEnter(eng::Collider& other) {
             player->m_WalkSpeedStanding = kGasWalkStanding;
             player->m_WalkSpeedCrouching = kGasWalkCrouching;
         }
-        log().info("Salud:: waiting for the director's Toxicando");
+        if (GameGestor* g = director()) g->Toxicando();
     }
     if (o.compareTag("playerInside")) enSeguridad = true;
     if (o.compareTag("NoBateri")) {
@@ -176,8 +183,8 @@ void Salud::bumpRobot(eng::GameObject& robot) {
         player->controller()->move(back);
     else if (auto* cc = getComponent<eng::CharacterController>())
         cc->move(back);
-    if (partis) world().instantiate(partis.name, robot.transform().position(), eng::Quat(1, 0, 0, 0));
-    log().info("Salud:: waiting for the director's ChocaRobot");
+    if (partis) world().instantiate(partis.name, robot.transform().position(), eng::identityQuat());
+    if (GameGestor* g = director()) g->ChocaRobot(&robot);
     chocado = true;
 }
 

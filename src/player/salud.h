@@ -46,6 +46,8 @@ public:
     static constexpr float kGasWalkStanding = 1.4f;
     static constexpr float kGasWalkCrouching = 0.4f;
     static constexpr float kRobotPushBack = 2.0f;
+    // The registered name of the head look-at a cyborg carries.
+    static constexpr const char* kHeadLookType = "LookAt";
 
     eng::Ref<ControlPlayer> controlador;
     eng::Ref<KeliPlayer> mRuvPlayer;
