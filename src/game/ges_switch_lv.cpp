@@ -194,14 +194,17 @@ void GesSwitchLV::OnSceneLoaded(const std::string& sceneName) {
     } else if (sceneName == "3StBase") {
         mapaCarga = kMapBase;
         LoadSaved();
+        // A prisoner's arrival comes before the commander's first talk: the
+        // infirmary cinematic is what counts the life the fall cost, and the
+        // commander still greets the player on the next free arrival.
         if (tipoMision == 1)
             IniciaLlegada(3, 17, "welcome1");
+        else if (capturado)
+            IniciaLlegada(3, 7, "welcome6");
         else if (!vistoComander)
             IniciaLlegada(3, 9, "welcome1");
-        else if (!capturado)
-            IniciaLlegada(3, 3, "welcome1");
         else
-            IniciaLlegada(3, 7, "welcome6");
+            IniciaLlegada(3, 3, "welcome1");
     } else if (sceneName == "4StFood") {
         mapaCarga = kMapFood;
         LoadSaved();
@@ -261,6 +264,9 @@ eng::Sequence GesSwitchLV::Llegada(float delay, int cinematica, std::string key)
         else
             log().warning("GesSwitchLV:: no GameGestor in this scene; cinematic " + std::to_string(cinematica) +
                           " does not play");
+        // A cinematic that could not play may have ended at once and sent the
+        // player on: that change owns the loading screen now.
+        if (changing_) co_return;
     }
     if (UIEffects* fade = mFade.get()) fade->DoCustomFade(1.0f, 0.0f, kFadeOutSeconds);
     co_await eng::wait(kCanvasAfterCinematic);
@@ -310,7 +316,7 @@ void GesSwitchLV::arrivalByMap() {
             if (director) director->mapaNow = kMapBase;
             // The captured greeting stays: the capture's arrival is the one
             // that greets the prisoner in the infirmary.
-            if (!capturado || tipoMision == 1) setFrase("welcome1");
+            if (!capturado) setFrase("welcome1");
             CheckItems();
             if (director) director->idGamePlay = "SionSt";
             break;

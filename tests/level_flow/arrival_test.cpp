@@ -53,6 +53,7 @@ const ArrivalCase kArrivals[] = {
     {"BaseCommanderNotSeen", "3StBase", nothing, 3, "SionSt", 9, "welcome1", kSpotInicial, 4},
     {"BaseFree", "3StBase", commanderSeen, 3, "SionSt", 3, "welcome1", kSpotInicial, 4},
     {"BaseCaptured", "3StBase", capturedAfterCommander, 3, "SionSt", 7, "welcome6", kSpotEnfermo, 4},
+    {"BaseCapturedBeforeTheCommander", "3StBase", captured, 3, "SionSt", 7, "welcome6", kSpotEnfermo, 4},
     {"BaseMissionMode", "3StBase", missionMode, 3, "SionSt", 17, "welcome1", kSpotInicial, 4},
     {"Food", "4StFood", nothing, 4, "RossemSt", 4, "welcome4", std::nullopt, 2},
     {"Energy", "5StEnergy", nothing, 5, "TerminusST", 5, "welcome3", std::nullopt, 2},
