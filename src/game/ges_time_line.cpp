@@ -107,8 +107,6 @@ void GesTimeLine::describe(eng::TypeBuilder<GesTimeLine>& t) {
         .op("ResetColor", &GesTimeLine::ResetColor);
 }
 
-void GesTimeLine::awake() {}
-
 eng::TimelineDirector* GesTimeLine::slotFor(int n) const {
     const Row* r = rowFor(n);
     return r ? (this->*(r->slot)).get() : nullptr;

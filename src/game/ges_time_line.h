@@ -53,7 +53,6 @@ class GesTimeLine : public eng::Component {
 public:
     static void describe(eng::TypeBuilder<GesTimeLine>& t);
 
-    void awake() override;
     void update() override;
 
     // Plays cinematic n (asked only by the director's CineEscena).

@@ -17,6 +17,7 @@
 #include "engine/anim/timeline.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/trace.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/render/material.h"
 #include "enemies/gestor_ia.h"
 #include "game/ges_switch_lv.h"
@@ -111,6 +112,7 @@ public:
         player->puzGaia = &gaia->gameObject();
         waterBoss = &s.w.make("CtrlJumpBoss").addComponent<CallRecorder>();
         player->mCtrl = &waterBoss->gameObject();
+        waterAgent = &waterBoss->gameObject().addComponent<eng::NavAgent>();
 
         audio = &s.w.make("miaudio").addComponent<eng::AudioSource>();
         audio->clip = "BaseAmbient";
@@ -167,6 +169,7 @@ public:
     CallRecorder* food = nullptr;
     CallRecorder* gaia = nullptr;
     CallRecorder* waterBoss = nullptr;
+    eng::NavAgent* waterAgent = nullptr;
     eng::AudioSource* audio = nullptr;
     std::shared_ptr<eng::Material> mat1Ini, mat2Ini, mat1end, mat2end;
     eng::MeshRenderer* mesh1 = nullptr;

@@ -154,7 +154,10 @@ const std::vector<Row>& rows() {
              EXPECT_EQ(chase, 1);
          }},
         {22, "vdWater", 22, {},
-         [](CinemaScene& c) { EXPECT_FALSE(c.hud->enabled()); },
+         [](CinemaScene& c) {
+             EXPECT_FALSE(c.hud->enabled());
+             EXPECT_FALSE(c.waterAgent->enabled());
+         },
          [](CinemaScene& c) {
              nightWith(c, "welcome7");
              EXPECT_TRUE(c.logged("terminado water"));
@@ -300,7 +303,9 @@ TEST(CinematicPlayer, OnTheWaterMapTheNightStartResetsTheBossAndTheMusic) {
     CinemaScene c(8);
     c.finish();
     c.s.director->CineEscena(22);
+    EXPECT_FALSE(c.waterAgent->enabled());
     c.s.director->SaltarCinema();
+    EXPECT_TRUE(c.waterAgent->enabled());
     EXPECT_EQ(c.waterBoss->count("VeteIni"), 1);
     bool restarted = false;
     bool faded = false;
