@@ -200,6 +200,24 @@ TEST(PlagueMask, OwnedMaskShowsTheMaskButtonExceptOnTheClockMap) {
     EXPECT_FALSE(f.sw().maskPuesta);
 }
 
+// A map level missing its director, player start and interaction manager:
+// the arrival says what is missing and still takes its screen off.
+TEST(BareMap, ArrivalRunsThroughWithoutTheSceneObjects) {
+    LevelFlow f;
+    f.w->addSceneBuilder("3StBase", [](eng::World& world, eng::Scene&) { world.createObject("Floor"); });
+    f.sw().capturado = true;
+    f.sw().lureDoll = true;
+    f.sw().lureInPose = true;
+    f.arrive("3StBase");
+    EXPECT_EQ(f.sw().mapaCarga, 3);
+    EXPECT_EQ(f.sw().cinematicaPedida(), 7);
+    EXPECT_TRUE(f.logHas("no GameGestor in this scene; the arrival on map 3"));
+    EXPECT_TRUE(f.logHas("no GameGestor in this scene; cinematic 7 does not play"));
+    EXPECT_TRUE(f.logHas("no PlayerStart in this scene"));
+    EXPECT_TRUE(f.logHas("no lure doll object on the interaction manager"));
+    EXPECT_FALSE(f.canvasOn());
+}
+
 TEST(SingleSwitcher, ListensToLoadsOnlyWhileEnabledAndForgetsTheCommanderWhenEnabled) {
     LevelFlow f;
     f.arrive("4StFood");
