@@ -9,6 +9,7 @@
 #include "enemies/basic_ai.h"
 #include "engine/core/trace.h"
 #include "game/ges_switch_lv.h"
+#include "interaction/interaction_scene.h"
 #include "interaction/kel_core.h"
 #include "spine_scene.h"
 
@@ -94,6 +95,20 @@ TEST(SaludCatch, TakeDamageStandsThePlayerUpAndClearsTheMessage) {
     EXPECT_FALSE(h.s.cp->crouchEnabled);
     EXPECT_FALSE(h.s.cp->hipnotizado);
     EXPECT_EQ(h.s.message->text, "");
+}
+
+TEST(SaludCatch, TakeDamageThrowsTheHeldObject) {
+    InteractionScene room;
+    Salud& salud = room.player->addComponent<Salud>();
+    auto& can = room.pickup("Lata", 1.5f);
+    room.finish();
+    room.tap("Interact");
+    ASSERT_EQ(room.manager->getHeldObject(), &can.gameObject());
+
+    salud.TakeDamage();
+
+    EXPECT_EQ(room.manager->getHeldObject(), nullptr);
+    EXPECT_FALSE(can.isCurrentlyPickedUp());
 }
 
 // ---- the capture by map -----------------------------------------------------------------------
