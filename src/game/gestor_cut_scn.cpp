@@ -1,5 +1,7 @@
 #include "game/gestor_cut_scn.h"
 
+#include <string>
+
 #include "effects/force_look_me.h"
 #include "enemies/gestor_ia.h"
 #include "engine/core/log.h"
@@ -35,16 +37,16 @@ void GestorCutScn::CutSceneFast(eng::GameObject* look) {
 }
 
 void GestorCutScn::play(eng::GameObject* look, float gaze, float factor, float delay) {
-    if (GameGestor* director = GameGestor::Instance) director->LimpiaPistas();
-    if (look == nullptr) {
-        log().info("GestorCutScn: sin objeto que mirar");
+    GameGestor* director = GameGestor::Instance;
+    if (director) director->LimpiaPistas();
+    ForceLookMe* target = look ? look->getComponent<ForceLookMe>() : nullptr;
+    if (target == nullptr) {
+        log().error(look ? "GestorCutScn: " + look->name() + " no tiene ForceLookMe"
+                         : std::string("GestorCutScn: sin objeto que mirar"));
+        // Nothing will end this cutscene: let the player go at once.
+        if (director) director->FinCutScene();
         return;
     }
     look->setActive(true);
-    ForceLookMe* target = look->getComponent<ForceLookMe>();
-    if (target == nullptr) {
-        log().info("GestorCutScn: " + look->name() + " no tiene ForceLookMe");
-        return;
-    }
     target->forceLookAt(gaze, factor, delay);
 }

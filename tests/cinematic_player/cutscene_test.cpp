@@ -148,14 +148,20 @@ TEST(ShortCutscene, BriefAndFastOnesWaitUntilNobodyChasesThePlayer) {
     }
 }
 
-TEST(ShortCutscene, ALookWithoutATargetIsNamed) {
+TEST(ShortCutscene, ALookWithoutATargetIsNamedAndLetsThePlayerGo) {
     CutScene t;
     eng::GameObject& bare = t.c.s.w.make("Bare");
+    t.c.s.director->IniciCutScn();
+    ASSERT_FALSE(t.c.s.cam->canLook);
     t.otherCut->startMyCutscene(&bare);
     EXPECT_TRUE(t.c.logged("GestorCutScn: Bare no tiene ForceLookMe"));
+    EXPECT_TRUE(t.c.s.cam->canLook);
+
+    t.c.s.director->IniciCutScn();
     t.otherCut->cutsceneHasPlayed = false;
     t.otherCut->startMyCutscene(nullptr);
     EXPECT_TRUE(t.c.logged("GestorCutScn: sin objeto que mirar"));
+    EXPECT_TRUE(t.c.s.cam->canLook);
 }
 
 TEST(NumberedMessages, ShareOneCounterAndAreReachableByName) {
