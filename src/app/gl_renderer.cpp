@@ -760,7 +760,10 @@ std::vector<std::uint8_t> GlRenderer::readPixels() const {
 }
 
 bool GlRenderer::writePng(const std::filesystem::path& file, std::string* error) const {
-    const auto px = readPixels();
+    auto px = readPixels();
+    // The screen shows no alpha: what blended widgets leave in the
+    // framebuffer's alpha would make the picture see-through in a viewer.
+    for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
     if (!stbi_write_png(file.string().c_str(), width_, height_, 4, px.data(), width_ * 4)) {
         if (error) *error = "cannot write '" + file.string() + "'";
         return false;

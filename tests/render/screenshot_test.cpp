@@ -1,4 +1,4 @@
-// `corvalt run --screenshot`: the real program draws Sandbox and writes
+// `corvalt run --screenshot`: the real program draws a scene and writes
 // its last frame, in a window under an X server (a private Xvfb when there
 // is no display), and on SDL's offscreen surface without one.
 
@@ -95,6 +95,42 @@ TEST(Screenshot, SandboxOffscreenWithoutAnyDisplay) {
     Picture pic;
     ASSERT_TRUE(pic.load(png)) << png;
     expectSandbox(pic);
+}
+
+// The phone's HUD over the sewer: the captioned buttons in the bottom right
+// corner are drawn on top of the dark tunnel, where the 1280x720 layout puts
+// them at half size. Pixels are counted from the top left here.
+TEST(Screenshot, TheHudIsDrawnOverTheSewer) {
+    corvalt::test::TempProject scratch;
+    const fs::path png = scratch.root() / "sewer.png";
+    const Result r = run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + binary() +
+                         " run --scene 2StSewer --frames 120 --size 640x360 --screenshot " + png.string());
+    if (r.status == 3) GTEST_SKIP() << "no GL context on the offscreen surface: " << r.out;
+    ASSERT_EQ(r.status, 0) << r.out;
+    Picture pic;
+    ASSERT_TRUE(pic.load(png)) << png;
+    ASSERT_EQ(pic.w, 640);
+    ASSERT_EQ(pic.h, 360);
+    auto brightness = [&](int x, int y) {
+        const auto c = pic.at(x, y);
+        return c[0] + c[1] + c[2];
+    };
+    // Each button against the scene just outside it: the captioned ones are
+    // faint (their icons show only while something is aimed at).
+    struct Spot {
+        const char* name;
+        int x, y, outsideY;
+    };
+    for (const Spot& s : {Spot{"Crouch", 580, 300, 345}, Spot{"Exit", 500, 300, 345},
+                          Spot{"InteractHint", 580, 225, 190}, Spot{"DropHint", 500, 225, 190}})
+        EXPECT_GT(brightness(s.x, s.y), brightness(s.x, s.outsideY) + 40) << s.name << " is drawn over the scene";
+    std::set<int> colours;
+    for (int y = 0; y < pic.h; y += 4)
+        for (int x = 0; x < pic.w / 2; x += 4) {
+            const auto c = pic.at(x, y);
+            colours.insert(c[0] << 16 | c[1] << 8 | c[2]);
+        }
+    EXPECT_GT(colours.size(), 30u) << "the tunnel itself is drawn under the HUD";
 }
 
 TEST(Screenshot, BadRequestsAreRefusedBeforeAnythingRuns) {
