@@ -260,7 +260,6 @@ void EnemyAI::SoloDetiene() {
     eng::NavAgent* a = agent.get();
     if (!a) return;
     beforeSpeed = a->speed;
-    a->speed = 0;
     a->isStopped = true;
 }
 

@@ -86,6 +86,8 @@ void EnemyAI::goToNextPointDirect() {
 void EnemyAI::ResetPatrol() {
     if (deadForGood()) return;
     chaseMusic(false);
+    // Hiding is refused only while the hunter runs after the player.
+    if (playerDetected || isAttacking) hunters::setHidingAllowed(world(), true);
     estado = enPose;
     PlayIdleAnim();
     if (eng::NavAgent* a = agent.get()) a->isStopped = false;

@@ -6,6 +6,7 @@
 #include "enemies/enemy_ai.h"
 #include "enemies/enemy_links.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -62,6 +63,7 @@ bool EnemyAI::RaycastPlayer() {
 void EnemyAI::NuevaVista() {
     isInFov = IsInFOV();
     if (isInFov && RaycastToTarget()) {
+        if (!playerDetected) eng::trace(world().services(), "hunters", gameObject().name() + " sees the player");
         estado = enPersecucion;
         playerDetected = true;
         chaseMusic(true);
@@ -101,6 +103,7 @@ void EnemyAI::FalsoUpdate() {
         GetDistancePlayer(a->transform().position(), playerPosition()) <= 4.0f && !hasFiredOne &&
         estado != enReset) {
         if (rayHitsPlayer(feetPosition(), sightDistance)) {
+            eng::trace(world().services(), "hunters", gameObject().name() + " hears the player");
             playerDetected = true;
             chaseMusic(true);
             esperando = false;

@@ -46,6 +46,7 @@ TEST(HunterRun, AtDifficultyTwoThePlayerInItsPathIsSeenChasedAndCaught) {
     const std::vector<std::string> story = {
         "trace scenes: loaded 2StSewer",
         "trace cinematics: end 1",
+        "trace hunters: Hunter sees the player",
         "music: change to 'Persecucion'",  // the chase
         "cue: play 'hunterVeo'",          // the detection cry
         "trace hunters: Hunter kill",

@@ -7,6 +7,7 @@
 
 #include "engine/render/components.h"
 #include "engine/services/in_memory.h"
+#include "enemies/gestor_ia.h"
 
 using namespace corvalt::test;
 using corvalt::EnemyAI;
@@ -181,4 +182,22 @@ TEST_F(HunterTest, OffScreenAndFarTheHunterPatrolsFaster) {
         w.step(2);
         EXPECT_FLOAT_EQ(hunter->walkSpeed, 2.5f);
     }
+}
+
+// While the hunter runs after a player at least `retreatDistance` away the
+// AI manager refuses hiding; the end of the chase allows it again.
+TEST_F(HunterTest, RunningAfterThePlayerRefusesHidingUntilTheChaseEnds) {
+    GestorIA* ia = nullptr;
+    extra = [&ia](eng::World& world) { ia = &world.createObject("GestorIA").addComponent<GestorIA>(); };
+    HunterSetup s;
+    s.playerAt = {0, 1, 8};  // seen, and farther than 5
+    s.waypoints = {{0, 0, 12}, {4, 0, 12}};  // the patrol looks his way
+    s.activate = true;
+    build(s);
+    ASSERT_NE(ia, nullptr);
+    ASSERT_TRUE(ia->mePuedoEsconde);
+    ASSERT_TRUE(stepUntil([&] { return hunter->playerDetected && !ia->mePuedoEsconde; }, 2));
+    EXPECT_EQ(hunter->estado, EnemyAI::enPersecucion);
+    hunter->ResetPatrol();
+    EXPECT_TRUE(ia->mePuedoEsconde);
 }
