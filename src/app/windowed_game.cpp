@@ -324,9 +324,19 @@ int WindowedGame::run() {
         parts_->window.swap();
         if (lastFrame) break;
         if (!fixed) {
-            // Keep to 60 frames a second where the swap does not wait for
-            // the display; a frame that ran late starts the count afresh.
-            deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFixedFrame));
+            // Keep to the game's frame-rate target (60 a second unless it
+            // set one) where the swap does not wait for the display; a frame
+            // that ran late starts the count afresh.
+            const eng::AppSettings& app = parts_->world->app();
+            const double period = app.targetFrameRate > 0 ? 1.0 / app.targetFrameRate : kFixedFrame;
+            if (app.screenNeverSleeps != screenKeptAwake_) {
+                screenKeptAwake_ = app.screenNeverSleeps;
+                if (screenKeptAwake_)
+                    SDL_DisableScreenSaver();
+                else
+                    SDL_EnableScreenSaver();
+            }
+            deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
             const auto after = Clock::now();
             if (after > deadline + std::chrono::milliseconds(50)) deadline = after;
             std::this_thread::sleep_until(deadline);

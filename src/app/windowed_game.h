@@ -71,6 +71,7 @@ private:
     bool overlay_ = false;
     bool navMesh_ = false;
     bool textInput_ = false;
+    bool screenKeptAwake_ = false;  // the screen saver is off because the game asked
     bool closed_ = false;
     double frameMs_ = 0;  // smoothed, for the overlay
 };
