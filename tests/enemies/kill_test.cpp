@@ -5,6 +5,7 @@
 #include "hunter_fixture.h"
 
 #include "engine/services/in_memory.h"
+#include "game/ges_switch_lv.h"
 
 using namespace corvalt::test;
 using corvalt::EnemyAI;
@@ -149,4 +150,43 @@ TEST_F(HunterTest, APlayerInItsPathIsSeenChasedAndCaught) {
     EXPECT_EQ(hunter->estado, EnemyAI::enAtacar);
     EXPECT_LT(eng::horizontalDistance(hunterPos(), playerObj->transform().position()), 1.6f);
     ASSERT_TRUE(stepUntil([&] { return lines("nos capturan en mapa") > 0; }, 5));
+}
+
+// How a kill ends depends on the run: in the food mission (map 4) it is the
+// mission's defeat, not a capture; a player already dead takes no hit.
+TEST_F(HunterTest, KillOutcomeFollowsTheRun) {
+    struct Case {
+        const char* name;
+        bool mission;
+        int map;
+        bool playerIsDead;
+        bool hitTaken, captured, missionLost;
+    };
+    const Case cases[] = {
+        {"a night", false, 1, false, true, true, false},
+        {"the food mission", true, 4, false, true, false, true},
+        {"mission mode elsewhere", true, 3, false, true, true, false},
+        {"player already dead", false, 1, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The switcher outlives the scene: the first one stays for every case.
+        extra = [](eng::World& world) { world.createObject("Switcher").addComponent<corvalt::GesSwitchLV>(); };
+        HunterSetup s;
+        s.playerAt = {3, 1, 3};
+        build(s);
+        corvalt::GesSwitchLV* sw = corvalt::GesSwitchLV::Instance;
+        ASSERT_NE(sw, nullptr);
+        sw->doMision = c.mission;
+        sw->mapaCarga = c.map;
+        hunter->playerIsDead = c.playerIsDead;
+        w.logged().clear();
+        hunter->EmpiezaKill();
+        EXPECT_EQ(hunter->hasFiredOne, c.hitTaken);
+        EXPECT_EQ(!controlPlayer->crouchEnabled, c.hitTaken);
+        EXPECT_EQ(lines("countdown is hidden"), c.missionLost ? 1 : 0);
+        w.stepSeconds(4);
+        EXPECT_EQ(lines("nos capturan en mapa"), c.captured ? 1 : 0);
+        EXPECT_EQ(lines("the food mission is lost"), c.missionLost ? 1 : 0);
+    }
 }
