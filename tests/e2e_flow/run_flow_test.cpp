@@ -222,6 +222,42 @@ TEST_F(ThreeFalls, GrantedContinueGivesOneMoreNight) {
     ASSERT_NO_FATAL_FAILURE(gameOverAndBackToTheMenu());
 }
 
+// Every arrival cinematic the base and the weapon station hold, reached from
+// the menu: it starts after the arrival's wait, ends by its own end signal,
+// and the night starts with its message.
+TEST(RunFlow, EveryArrivalCinematicEndsByItsOwnSignal) {
+    struct Case {
+        const char* what;
+        const char* scene;
+        bool commanderSeen;
+        int misionMake;
+        int cinematic;
+        const char* slot;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"base, commander not met", "3StBase", false, 0, 9, "videoComander", "welcome1"},
+        {"base, commander met", "3StBase", true, 0, 3, "vdStBase", "welcome1"},
+        {"base in mission mode", "3StBase", true, 1, 17, "videoMision", "welcome1"},
+        {"weapon station, free", "6STWeapon", false, 0, 6, "vdStWeapon", "welcome5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRun r;
+        r.w.services().prefs.setInt("MisionMake", c.misionMake);
+        ASSERT_TRUE(r.w.load("0Carga"));
+        ASSERT_TRUE(r.reach("1Menu", 5));
+        r.switcher().vistoComander = c.commanderSeen;
+        r.switcher().LanzaMapa(c.scene);
+        ASSERT_TRUE(r.reach(c.scene, 5));
+        ASSERT_TRUE(r.cinematicStarts(c.cinematic));
+        EXPECT_TRUE(r.traced("cinematics: start " + std::to_string(c.cinematic) + " (" + c.slot + ")"));
+        ASSERT_TRUE(r.cinematicEnds());
+        EXPECT_EQ(r.message(), r.text(c.key));
+        EXPECT_TRUE(r.playing());
+    }
+}
+
 // Catches (the enemy's side calls the player's capture directly here).
 TEST(RunFlow, CatchInTheSewerCountsTheLifeInPlace) {
     GameRun r;
