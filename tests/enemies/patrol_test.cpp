@@ -4,6 +4,7 @@
 #include "hunter_fixture.h"
 
 #include "engine/core/random.h"
+#include "engine/physics/physics_world.h"
 #include "engine/services/in_memory.h"
 
 using namespace corvalt::test;
@@ -171,5 +172,41 @@ TEST_F(HunterTest, FewerThanTwoWaypointsNeverHangTheNextPointDraw) {
             EXPECT_LT(eng::horizontalDistance(hunterPos(), s.hunterAt), 0.1f) << "nowhere to go";
         }
         w.logged().clear();
+    }
+}
+
+TEST_F(HunterTest, FootstepsSoundByTheGroundUnderTheHunter) {
+    struct Case {
+        const char* tag;
+        const char* cue;  // null: silence
+    };
+    const Case cases[] = {{"Agua", "pAgua"},   {"Piedra", "pPiedra"}, {"Madera", "pMadera"},
+                          {"Grava", "pGrava"}, {"Cesped", "pCesped"}, {"Untagged", nullptr}};
+    HunterSetup s;
+    s.withPlayer = false;
+    build(s);
+    hunter->pagua = "pAgua";
+    hunter->ppiedra = "pPiedra";
+    hunter->pmadera = "pMadera";
+    hunter->pgrava = "pGrava";
+    hunter->pcesped = "pCesped";
+    // A little lower than its agent keeps it, so the 1 m ray surely reaches the floor.
+    hunter->transform().setPosition({0, 0.9f, 0});
+    w->system<eng::PhysicsWorld>()->syncTransforms();
+    auto& audio = w.services().audio;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        w->find("Floor")->setTag(c.tag);
+        audio.clear();
+        hunter->Pasos();
+        if (!c.cue) {
+            EXPECT_TRUE(audio.events().empty());
+            continue;
+        }
+        ASSERT_EQ(audio.events().size(), 1u);
+        const eng::AudioEvent& e = audio.events()[0];
+        EXPECT_EQ(e.kind, eng::AudioEvent::Kind::PlayAt);
+        EXPECT_EQ(e.name, c.cue);
+        EXPECT_FLOAT_EQ(e.volume, 0.2f);
     }
 }
