@@ -152,6 +152,24 @@ TEST(RunFlow, MenuStartsTheSewerWithItsIntro) {
         EXPECT_TRUE(r.traced(line)) << line;
 }
 
+// The skip button shows a moment into the intro and ends it at once, as its
+// own end signal would.
+TEST(RunFlow, SkipEndsTheIntro) {
+    GameRun r;
+    ASSERT_TRUE(r.w.load("0Carga"));
+    ASSERT_TRUE(r.reach("1Menu", 5));
+    ASSERT_TRUE(r.press("MenuCanvas/Start"));
+    ASSERT_TRUE(r.reach("2StSewer", 5));
+    ASSERT_TRUE(r.cinematicStarts(1));
+    ASSERT_TRUE(r.until([&] { return r.shown("GameScreens/BotonSkip"); }, 3));
+    ASSERT_TRUE(r.press("GameScreens/BotonSkip"));
+    EXPECT_FALSE(r.player()->viendoCine);
+    EXPECT_FALSE(r.shown("GameScreens/BotonSkip"));
+    EXPECT_EQ(r.message(), r.text("welcome2"));
+    ASSERT_TRUE(r.playing());
+    EXPECT_EQ(r.w.logged().count("trace cinematics: end 1"), 1u) << "ended once, not again by its own signal";
+}
+
 // The run's lives from falls: each fall wakes the player in the base's
 // infirmary (the first one too, before the commander has ever talked) and
 // the prisoner cinematic's end counts the life; after the third the
