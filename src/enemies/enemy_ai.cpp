@@ -494,6 +494,4 @@ bool EnemyAI::agentStopped() const {
     return glm::dot(v, v) < 1e-10f;
 }
 
-// ---- CorroMas -----------------------------------------------------------------------------
-
 }  // namespace corvalt
