@@ -8,7 +8,8 @@
 //
 // Channels in use: "scenes" (every scene change), "cinematics" (start and
 // end), "messages" (on-screen messages, key and text), "lives" (the run's
-// life count); "cues" is the audio back end's own. "all" turns every one on.
+// life count), "hunters" (a hunter sees or hears the player, starts a kill);
+// "cues" is the audio back end's own. "all" turns every one on.
 
 #include <set>
 #include <string>
