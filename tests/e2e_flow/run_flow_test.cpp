@@ -252,12 +252,13 @@ TEST(RunFlow, EveryArrivalCinematicEndsByItsOwnSignal) {
         int cinematic;
         const char* slot;
         const char* key;
+        bool radioFades;  // the base's radio goes quiet after its arrival
     };
     const Case cases[] = {
-        {"base, commander not met", "3StBase", false, 0, 9, "videoComander", "welcome1"},
-        {"base, commander met", "3StBase", true, 0, 3, "vdStBase", "welcome1"},
-        {"base in mission mode", "3StBase", true, 1, 17, "videoMision", "welcome1"},
-        {"weapon station, free", "6STWeapon", false, 0, 6, "vdStWeapon", "welcome5"},
+        {"base, commander not met", "3StBase", false, 0, 9, "videoComander", "welcome1", false},
+        {"base, commander met", "3StBase", true, 0, 3, "vdStBase", "welcome1", true},
+        {"base in mission mode", "3StBase", true, 1, 17, "videoMision", "welcome1", false},
+        {"weapon station, free", "6STWeapon", false, 0, 6, "vdStWeapon", "welcome5", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,6 +273,7 @@ TEST(RunFlow, EveryArrivalCinematicEndsByItsOwnSignal) {
         EXPECT_TRUE(r.traced("cinematics: start " + std::to_string(c.cinematic) + " (" + c.slot + ")"));
         ASSERT_TRUE(r.cinematicEnds());
         EXPECT_EQ(r.message(), r.text(c.key));
+        EXPECT_EQ(r.player()->fadingAudio(), c.radioFades);
         EXPECT_TRUE(r.playing());
     }
 }
