@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/components.h"
 #include "engine/scene/world.h"
+#include "game/map_numbers.h"
 #include "player/control_player.h"
 #include "player/salud.h"
 #include "ui/ui_effects.h"
@@ -28,7 +29,7 @@ void showEyes(eng::GameObject* eyes, bool on) {
 }  // namespace
 
 void EnemyAI::EmpiezaKill() {
-    if (hunters::runFlag(world(), hunters::RunFlag::doMision) && hunters::mapaCarga(world()) == 4)
+    if (hunters::runFlag(world(), hunters::RunFlag::doMision) && hunters::mapaCarga(world()) == maps::kFood)
         hunters::hideFoodCountdown(world());
     if (hasFiredOne) return;
     estado = enAtacar;
@@ -121,7 +122,7 @@ eng::Sequence EnemyAI::SeqTempo() {
 }
 
 void EnemyAI::ComunFinKill() {
-    if (hunters::runFlag(world(), hunters::RunFlag::doMision) && hunters::mapaCarga(world()) == 4) {
+    if (hunters::runFlag(world(), hunters::RunFlag::doMision) && hunters::mapaCarga(world()) == maps::kFood) {
         hunters::foodMissionLost(world());
         return;
     }

@@ -19,6 +19,7 @@
 #include "game/ges_switch_lv.h"
 #include "game/ges_time_line.h"
 #include "game/gestor_cut_scn.h"
+#include "game/map_numbers.h"
 #include "game/saved_keys.h"
 #include "interaction/interaction_manager.h"
 #include "player/keli_player.h"
@@ -204,7 +205,7 @@ void GameGestor::start() {
         find(btnVideo, "Videos");
         find(btnLanzaRat, "DameRata");
     }
-    if (mapaNow == 7) setVideoButton(false);
+    if (mapaNow == corvalt::maps::kTempo) setVideoButton(false);
 }
 
 // ---- small shared helpers ------------------------------------------------------
@@ -304,12 +305,12 @@ void GameGestor::LimpiaPistas() {
 eng::Sequence GameGestor::QuitaTexto() {
     show(btnMenu, false);
     co_await eng::wait(kMessageSeconds);
-    if (mapaNow == 7) setVideoButton(false);
+    if (mapaNow == corvalt::maps::kTempo) setVideoButton(false);
     if (eng::Text* line = pistas.get()) line->text.clear();
     show(pistasFondo, false);
     setDayLine({});
     show(btnMenu, true);
-    if (mapaNow != 7) setVideoButton(true);
+    if (mapaNow != corvalt::maps::kTempo) setVideoButton(true);
 }
 
 // ---- HUD helpers ----------------------------------------------------------------
@@ -335,7 +336,7 @@ void GameGestor::btnEscondido(bool on) { show(btnEsconder, on); }
 void GameGestor::MuerePlayerHideBtn() {
     LimpiaPistas();
     suspendPlayer();
-    if (mapaNow != 1) return;
+    if (mapaNow != corvalt::maps::kSewer) return;
     if (corvalt::PlayerStart* start = miInicio.get())
         start->CambiaPosicion(start->posSewerDead.get());
     else
@@ -381,7 +382,7 @@ void GameGestor::ActivaVntVideo() {
 void GameGestor::QuitaVideos() {
     if (eng::Canvas* menu = CVMenu.get()) menu->sortingOrder = 10;
     show(vtnPistas, false);
-    setVideoButton(mapaNow != 7);
+    setVideoButton(mapaNow != corvalt::maps::kTempo);
 }
 
 void GameGestor::BajaCvMenu() {
@@ -417,7 +418,7 @@ void GameGestor::PauseGame() { world().setTimeScale(0.0f); }
 void GameGestor::ResumeGame() { world().setTimeScale(1.0f); }
 
 void GameGestor::SeMueve() {
-    if (mapaNow != 5 || !miterminus) return;
+    if (mapaNow != corvalt::maps::kEnergy || !miterminus) return;
     log().info("GameGestor:: SeMueve -> Terminus");
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "game/game_gestor.h"
 #include "game/ges_switch_lv.h"
+#include "game/map_numbers.h"
 #include "game/saved_keys.h"
 #include "interaction/interaction_manager.h"
 #include "interaction/kel_core.h"
@@ -43,7 +44,7 @@ void GameGestor::DeadCaida() {
     SoundManager::play(world(), "huesos");
     if (SimpleCamController* cam = camera()) cam->PlayCaida();
     const GesSwitchLV* sw = GesSwitchLV::Instance;
-    if (sw && sw->doMision && mapaNow == 4) {
+    if (sw && sw->doMision && mapaNow == corvalt::maps::kFood) {
         // The food mission ends as failed, and that is all: taking the
         // player to the base as a prisoner as well would load the base
         // under the mission's failure panel, still in mission mode.
@@ -51,7 +52,7 @@ void GameGestor::DeadCaida() {
         suspendPlayer();
         return;
     }
-    startSequence("DeadCaida", fallSequence(mapaNow == 8));
+    startSequence("DeadCaida", fallSequence(mapaNow == corvalt::maps::kWater));
 }
 
 eng::Sequence GameGestor::fallSequence(bool countInPlace) {
@@ -143,7 +144,7 @@ eng::Sequence GameGestor::robotSequence(eng::Ref<eng::GameObject> robot) {
 
 void GameGestor::CheckTempo() {
     carta4 = corvalt::SavedKeys(world()).get(corvalt::keys::carta4enUSO);
-    if (mapaNow != 4) return;
+    if (mapaNow != corvalt::maps::kFood) return;
     const bool alternative = carta4 == 1;
     if (eng::GameObject* b = StBoss1.get()) b->setActive(!alternative);
     if (eng::GameObject* b = StBoss2.get()) b->setActive(alternative);
@@ -151,7 +152,7 @@ void GameGestor::CheckTempo() {
 }
 
 void GameGestor::CheckTempoWater() {
-    if (mapaNow != 8) return;
+    if (mapaNow != corvalt::maps::kWater) return;
     if (carta4 != 1) {
         if (eng::GameObject* b = StBoss3.get()) b->setActive(true);
         if (eng::GameObject* b = StDrTempo.get()) b->setActive(false);

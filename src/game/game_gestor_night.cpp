@@ -2,17 +2,18 @@
 // offer, the game over, cinematic mode, short cutscenes and the endings.
 
 #include "cinematics/simple_cam_controller.h"
+#include "enemies/gestor_ia.h"
 #include "engine/audio/audio.h"
 #include "engine/core/trace.h"
 #include "engine/render/components.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "enemies/gestor_ia.h"
 #include "game/game_gestor.h"
 #include "game/ges_switch_lv.h"
 #include "game/ges_time_line.h"
 #include "game/gestor_cut_scn.h"
+#include "game/map_numbers.h"
 #include "game/saved_keys.h"
 #include "interaction/interaction_manager.h"
 #include "player/keli_player.h"
@@ -49,7 +50,7 @@ void GameGestor::CalculaVidas() {
 
     if (sw->continuado) {
         sw->sacaGameOver = true;
-        if (mapaNow == 6)
+        if (mapaNow == corvalt::maps::kWeapon)
             GameOver();
         else
             travel("6STWeapon");
@@ -101,13 +102,13 @@ eng::Sequence GameGestor::startPartySequence() {
     // director does the object side and names the state change it asks for.
     const GesSwitchLV* sw = GesSwitchLV::Instance;
     if (eng::GameObject* boss = StBoss1.get()) {
-        if (sw && sw->huntDead && mapaNow == 5)
+        if (sw && sw->huntDead && mapaNow == corvalt::maps::kEnergy)
             log().info("GameGestor:: StBoss1 HideHunter");
         else if (boss->activeInHierarchy())
             log().info("GameGestor:: StBoss1 a patrulla");
     }
     if (eng::GameObject* boss = StBoss2.get()) {
-        if (boss->activeInHierarchy() && mapaNow != 8)
+        if (boss->activeInHierarchy() && mapaNow != corvalt::maps::kWater)
             log().info("GameGestor:: StBoss2 a patrulla");
         else
             log().info("dejemos al boss aturdido");
@@ -139,7 +140,7 @@ void GameGestor::SiQuiereVideo() {
 void GameGestor::NoQuiereVideo() {
     show(windowAviso, false);
     if (GesSwitchLV* sw = switcher()) sw->sacaGameOver = true;
-    if (mapaNow == 6)
+    if (mapaNow == corvalt::maps::kWeapon)
         GameOver();
     else
         travel("6STWeapon");

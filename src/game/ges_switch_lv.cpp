@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/game_gestor.h"
+#include "game/map_numbers.h"
 #include "game/saved_keys.h"
 #include "input/touch_actions.h"
 #include "interaction/interaction_manager.h"
@@ -20,16 +21,6 @@
 namespace corvalt {
 
 namespace {
-
-// Map numbers, as the director's `mapaNow` uses them.
-constexpr int kMapMenu = 0;
-constexpr int kMapSewer = 1;
-constexpr int kMapBase = 3;
-constexpr int kMapFood = 4;
-constexpr int kMapEnergy = 5;
-constexpr int kMapWeapon = 6;
-constexpr int kMapTempo = 7;
-constexpr int kMapWater = 8;
 
 // The interaction manager's cutscene bracket plus the director's skip button.
 void suspendAndSkip(GameGestor* director) {
@@ -185,14 +176,14 @@ void GesSwitchLV::OnSceneLoaded(const std::string& sceneName) {
         if (UIEffects* fade = mFade.get()) fade->DoFadeOut();
         startSequence("QuitaCanvas", CanvasOffAfter(kFadeInSeconds));
     } else if (sceneName == "1Menu") {
-        mapaCarga = kMapMenu;
+        mapaCarga = maps::kMenu;
         ResetEstados();
         QuitoFade();
     } else if (sceneName == "2StSewer") {
-        mapaCarga = kMapSewer;
+        mapaCarga = maps::kSewer;
         IniciaLlegada(3, 1, "welcome2");
     } else if (sceneName == "3StBase") {
-        mapaCarga = kMapBase;
+        mapaCarga = maps::kBase;
         LoadSaved();
         // A prisoner's arrival comes before the commander's first talk: the
         // infirmary cinematic is what counts the life the fall cost, and the
@@ -206,16 +197,16 @@ void GesSwitchLV::OnSceneLoaded(const std::string& sceneName) {
         else
             IniciaLlegada(3, 3, "welcome1");
     } else if (sceneName == "4StFood") {
-        mapaCarga = kMapFood;
+        mapaCarga = maps::kFood;
         LoadSaved();
         IniciaLlegada(1, 4, "welcome4");
     } else if (sceneName == "5StEnergy") {
-        mapaCarga = kMapEnergy;
-        if (director) director->mapaNow = kMapEnergy;
+        mapaCarga = maps::kEnergy;
+        if (director) director->mapaNow = maps::kEnergy;
         LoadSaved();
         IniciaLlegada(1, 5, "welcome3");
     } else if (sceneName == "6STWeapon") {
-        mapaCarga = kMapWeapon;
+        mapaCarga = maps::kWeapon;
         LoadSaved();
         if (capturado && !NuevoFinal)
             IniciaLlegada(3, 8, "msgCapture");
@@ -226,13 +217,13 @@ void GesSwitchLV::OnSceneLoaded(const std::string& sceneName) {
         else
             IniciaLlegada(2, 16, "welcome5");
     } else if (sceneName == "TempoMap" || sceneName == "TempoMapPath") {
-        mapaCarga = kMapTempo;
-        if (director) director->mapaNow = kMapTempo;
+        mapaCarga = maps::kTempo;
+        if (director) director->mapaNow = maps::kTempo;
         LoadSaved();
         IniciaLlegada(1, 20, "welcome3");
     } else if (sceneName == "7StWater" || sceneName == "7StWaterVictor") {
-        mapaCarga = kMapWater;
-        if (director) director->mapaNow = kMapWater;
+        mapaCarga = maps::kWater;
+        if (director) director->mapaNow = maps::kWater;
         LoadSaved();
         IniciaLlegada(1, 22, "welcome7");
     } else {
@@ -275,7 +266,7 @@ eng::Sequence GesSwitchLV::Llegada(float delay, int cinematica, std::string key)
 
 void GesSwitchLV::arrivalByMap() {
     GameGestor* director = GameGestor::Instance;
-    if (!director && mapaCarga != kMapMenu)
+    if (!director && mapaCarga != maps::kMenu)
         log().warning("GesSwitchLV:: no GameGestor in this scene; the arrival on map " + std::to_string(mapaCarga) +
                       " sets no director state");
     PlayerStart* start = nullptr;
@@ -289,23 +280,23 @@ void GesSwitchLV::arrivalByMap() {
     };
 
     switch (mapaCarga) {
-        case kMapMenu:
+        case maps::kMenu:
             log().info("Nos vamos al loading");
             ResetEstados();
             QuitoFade();
-            if (director) director->mapaNow = kMapMenu;
+            if (director) director->mapaNow = maps::kMenu;
             break;
-        case kMapSewer:
+        case maps::kSewer:
             if (director)
                 if (UIEffects* fade = director->cinemaFondo.get()) fade->DoFadeIn();
             suspendAndSkip(director);
             if (director) {
-                director->mapaNow = kMapSewer;
+                director->mapaNow = maps::kSewer;
                 director->idGamePlay = "Sewers";
             }
             setFrase("welcome2");
             break;
-        case kMapBase:
+        case maps::kBase:
             if (capturado) {
                 if (director) director->Muerto();
                 placePlayer(&PlayerStart::Enfermos);
@@ -313,35 +304,35 @@ void GesSwitchLV::arrivalByMap() {
                 placePlayer(&PlayerStart::NoEnfermo);
             }
             suspendAndSkip(director);
-            if (director) director->mapaNow = kMapBase;
+            if (director) director->mapaNow = maps::kBase;
             // The captured greeting stays: the capture's arrival is the one
             // that greets the prisoner in the infirmary.
             if (!capturado) setFrase("welcome1");
             CheckItems();
             if (director) director->idGamePlay = "SionSt";
             break;
-        case kMapFood:
+        case maps::kFood:
             if (director) director->idGamePlay = "RossemSt";
             suspendAndSkip(director);
             if (director) {
-                director->mapaNow = kMapFood;
+                director->mapaNow = maps::kFood;
                 director->CheckTempo();
             }
             CheckItems();
             break;
-        case kMapEnergy:
+        case maps::kEnergy:
             if (director) director->idGamePlay = "TerminusST";
             suspendAndSkip(director);
-            if (director) director->mapaNow = kMapEnergy;
+            if (director) director->mapaNow = maps::kEnergy;
             CheckItems();
             break;
-        case kMapWeapon:
+        case maps::kWeapon:
             // The game over plays the map's playlist clip, so it is set first.
             if (director) director->idGamePlay = "StGaia";
             if (sacaGameOver) {
                 suspendOnly();
                 if (director) {
-                    director->mapaNow = kMapWeapon;
+                    director->mapaNow = maps::kWeapon;
                     director->GameOver();
                 }
                 break;
@@ -358,19 +349,19 @@ void GesSwitchLV::arrivalByMap() {
                     suspendOnly();
                 }
             }
-            if (director) director->mapaNow = kMapWeapon;
+            if (director) director->mapaNow = maps::kWeapon;
             CheckItems();
             break;
-        case kMapTempo:
+        case maps::kTempo:
             if (director) director->idGamePlay = "TerminusST";
             suspendAndSkip(director);
-            if (director) director->mapaNow = kMapTempo;
+            if (director) director->mapaNow = maps::kTempo;
             break;
-        case kMapWater:
+        case maps::kWater:
             suspendAndSkip(director);
             if (director) {
                 director->idGamePlay = "Tension";
-                director->mapaNow = kMapWater;
+                director->mapaNow = maps::kWater;
                 director->CheckTempoWater();
             }
             break;
@@ -430,7 +421,7 @@ void GesSwitchLV::LoadSaved() {
 }
 
 void GesSwitchLV::CheckItems() {
-    if (doMision && mapaCarga == kMapFood) pistoTengo = true;
+    if (doMision && mapaCarga == maps::kFood) pistoTengo = true;
     if (lureDoll) DameLure();
     if (MaskHunter) {
         if (eng::GameObject* mask = toolObject(*this, &InteractionManagerScript::MaskHunter, "hunter mask")) {
@@ -467,7 +458,7 @@ void GesSwitchLV::DameLure() {
 
 void GesSwitchLV::SetPetMask() {
     maskPeste = true;
-    if (mapaCarga == kMapTempo) return;
+    if (mapaCarga == maps::kTempo) return;
     if (TouchActions* touch = world().findObjectOfType<TouchActions>(true))
         if (eng::GameObject* button = touch->btnMask.get()) button->setActive(true);
 }

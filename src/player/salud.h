@@ -13,6 +13,7 @@
 #include "engine/level/codecs.h"
 #include "engine/level/registry.h"
 #include "engine/scene/component.h"
+#include "game/map_numbers.h"
 
 class GameGestor;
 
@@ -41,7 +42,7 @@ public:
     void TestShoot();
 
     // The maps where a catch costs the life in place: sewer, weapon, water.
-    static bool capturedInPlace(int map) { return map == 1 || map == 6 || map == 8; }
+    static bool capturedInPlace(int map) { return map == maps::kSewer || map == maps::kWeapon || map == maps::kWater; }
     static constexpr float kCaptureSeconds = 3.0f;
     static constexpr float kGasWalkStanding = 1.4f;
     static constexpr float kGasWalkCrouching = 0.4f;
