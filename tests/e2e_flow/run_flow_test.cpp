@@ -32,6 +32,8 @@ const eng::Vec3 kSewerShaft{5.0f, 1.2f, 52.0f};
 const eng::Vec3 kBaseShaft{11.5f, 1.2f, 0.0f};
 // Where the base puts a captured player: its infirmary.
 const eng::Vec3 kInfirmary{-13.0f, 1.0f, 0.0f};
+// Where the sewer puts a caught player back.
+const eng::Vec3 kSewerDead{-4.0f, 1.0f, -4.0f};
 // Where the weapon station puts one: its cell.
 const eng::Vec3 kCell{11.0f, 1.0f, 0.0f};
 
@@ -278,19 +280,27 @@ TEST(RunFlow, EveryArrivalCinematicEndsByItsOwnSignal) {
     }
 }
 
-// Catches (the enemy's side calls the player's capture directly here).
+// Catches, called on the player's side as an enemy's kill calls them: the
+// grab (TakeDamage) when it starts, the capture (MueroRestart) at its end.
+void caught(GameRun& r) {
+    Salud* salud = r.w->find("ControlPlayer")->getComponent<Salud>();
+    salud->TakeDamage();
+    r.w.stepSeconds(0.5);
+    salud->MueroRestart();
+    r.w.step();
+}
+
 TEST(RunFlow, CatchInTheSewerCountsTheLifeInPlace) {
     GameRun r;
     ASSERT_NO_FATAL_FAILURE(r.intoTheSewer());
     r.drop({4.0f, 1.0f, 4.0f});  // the chamber's far corner, out of the hunter's way
     r.w.stepSeconds(0.5);
 
-    r.w->find("ControlPlayer")->getComponent<Salud>()->MueroRestart();
-    r.w.step();
+    caught(r);
     EXPECT_EQ(r.switcher().vidasGlobal, 2);
     EXPECT_EQ(r.clock(), "23:11");
     EXPECT_EQ(r.dayLine(), r.text("msgLive") + " 23:11");
-    EXPECT_NEAR(eng::horizontalDistance(r.playerAt(), {0.0f, 1.0f, -3.0f}), 0.0f, 0.3f) << "back at the start";
+    EXPECT_NEAR(eng::horizontalDistance(r.playerAt(), kSewerDead), 0.0f, 0.3f) << "back at the sewer-death spot";
 
     r.w.stepSeconds(3.5);  // the capture's wait is over
     EXPECT_EQ(r.sceneName(), "2StSewer") << "no travel from the sewer";
@@ -306,7 +316,7 @@ TEST(RunFlow, CatchInTheBaseSendsThePrisonerToTheWeaponStation) {
     ASSERT_TRUE(r.cinematicEnds());
     ASSERT_TRUE(r.playing());
 
-    r.w->find("ControlPlayer")->getComponent<Salud>()->MueroRestart();
+    caught(r);
     ASSERT_TRUE(r.reach("6STWeapon", 10));
     ASSERT_TRUE(r.cinematicStarts(8));
     EXPECT_EQ(r.loadingText(), r.text("msgCapture"));
@@ -316,6 +326,16 @@ TEST(RunFlow, CatchInTheBaseSendsThePrisonerToTheWeaponStation) {
     EXPECT_EQ(r.switcher().vidasGlobal, 2);
     EXPECT_EQ(r.message(), r.text("msgCapture"));
     EXPECT_EQ(r.dayLine(), r.text("msgLive") + " 23:11");
+    ASSERT_TRUE(r.playing());
+
+    // On the weapon station a catch is counted in place: back in the cell.
+    r.drop({0.0f, 1.0f, 12.0f});
+    r.w.stepSeconds(0.5);
+    caught(r);
+    EXPECT_EQ(r.switcher().vidasGlobal, 3);
+    EXPECT_NEAR(eng::horizontalDistance(r.playerAt(), kCell), 0.0f, 0.5f);
+    r.w.stepSeconds(3.5);
+    EXPECT_EQ(r.sceneName(), "6STWeapon");
 }
 
 }  // namespace
