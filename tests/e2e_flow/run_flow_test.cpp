@@ -15,6 +15,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/render/components.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/game_gestor.h"
@@ -23,6 +24,7 @@
 #include "player/control_player.h"
 #include "player/salud.h"
 #include "test_world.h"
+#include "ui/ui_effects.h"
 
 namespace corvalt::test {
 namespace {
@@ -118,6 +120,7 @@ public:
     std::string message() { return director()->pistas->text; }
     std::string dayLine() { return director()->diaEmpezado->text; }
     std::string loadingText() { return switcher().miFrase->text; }
+    bool loadingScreenUp() { return switcher().mCanvas->enabled(); }
     std::string clock() { return director()->horas.at(0)->text; }
     bool traced(const std::string& line) { return w.logged().contains("trace " + line); }
 
@@ -131,6 +134,8 @@ TEST(RunFlow, MenuStartsTheSewerWithItsIntro) {
     ASSERT_TRUE(r.reach("1Menu", 5));
     EXPECT_EQ(r.switcher().vidasGlobal, 1);
     EXPECT_EQ(r.switcher().mapaCarga, 0);
+    EXPECT_TRUE(r.until([&] { return !r.loadingScreenUp(); }, 3)) << "the loading screen clears off the menu";
+    EXPECT_NEAR(r.switcher().mFade->alpha(), 0.0f, 1e-3f);
 
     ASSERT_TRUE(r.press("MenuCanvas/Start"));
     ASSERT_TRUE(r.reach("2StSewer", 5));
@@ -149,6 +154,7 @@ TEST(RunFlow, MenuStartsTheSewerWithItsIntro) {
     EXPECT_TRUE(r.traced("cinematics: end 1"));
     ASSERT_TRUE(r.playing()) << "the night starts";
     EXPECT_EQ(r.clock(), "22:10");
+    EXPECT_FALSE(r.loadingScreenUp());
 
     for (const char* line : {"scenes: loaded 0Carga", "scenes: loaded 1Menu", "scenes: loaded 2StSewer"})
         EXPECT_TRUE(r.traced(line)) << line;
