@@ -631,9 +631,10 @@ TEST(GameGestorLifecycle, TheDirectorSetsThePlatformAndFindsTheHudControls) {
     EXPECT_EQ(s.director->btnLanzaRat.get(), s.control("DameRata"));
     eng::GameObject& second = s.w.make("OtherDirector");
     second.addComponent<GameGestor>();
+    const eng::Ref<eng::GameObject> secondRef(&second);  // the object itself is gone after the step
     s.w.step();
     EXPECT_EQ(GameGestor::Instance, s.director);
-    EXPECT_TRUE(second.destroyed() || s.w->find("OtherDirector") == nullptr);
+    EXPECT_FALSE(secondRef) << "the second director destroyed its own object";
     EXPECT_EQ(s.countLogged("Repetido."), 1);
 }
 
