@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "game/game_gestor.h"
 #include "game/ges_switch_lv.h"
+#include "game/map_numbers.h"
 #include "interaction/interaction_manager.h"
 #include "ui/kel_menu.h"
 #include "ui/ui_effects.h"
@@ -65,25 +66,28 @@ void TouchActions::DoOpenNotas() {
     if (KelMenu* menu = KelMenu::Instance) menu->SacaNotasAntes();
 }
 
-void TouchActions::director(const char* op) {
+GameGestor* TouchActions::director(const char* op) {
     GameGestor* g = GameGestor::Instance;
-    if (!g) {
-        log().error(std::string("TouchActions:: no game director for '") + op + "'.");
-        return;
-    }
-    std::string error;
-    if (!world().registry().invoke(*g, op, {}, &error))
-        log().error(std::string("TouchActions:: the game director cannot '") + op + "': " + error);
+    if (!g) log().error(std::string("TouchActions:: no game director for '") + op + "'.");
+    return g;
 }
 
-void TouchActions::ActivaRata() { director("ActivaCtrlRat"); }
-void TouchActions::NoCtrlRata() { director("NoCtrlRata"); }
-void TouchActions::ExplotRata() { director("ExplotaRata"); }
-void TouchActions::ActivaVideos() { director("ActivaVntVideo"); }
+void TouchActions::ActivaRata() {
+    if (GameGestor* g = director("ActivaCtrlRat")) g->ActivaCtrlRat();
+}
+void TouchActions::NoCtrlRata() {
+    if (GameGestor* g = director("NoCtrlRata")) g->NoCtrlRata();
+}
+void TouchActions::ExplotRata() {
+    if (GameGestor* g = director("ExplotaRata")) g->ExplotaRata();
+}
+void TouchActions::ActivaVideos() {
+    if (GameGestor* g = director("ActivaVntVideo")) g->ActivaVntVideo();
+}
 
 void TouchActions::Libera() {
     GameGestor* g = GameGestor::Instance;
-    if (g && g->mapaNow == 5) director("SeMueve");
+    if (g && g->mapaNow == corvalt::maps::kEnergy) g->SeMueve();
 }
 
 void TouchActions::TogglMask() {

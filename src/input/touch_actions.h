@@ -15,6 +15,7 @@ namespace eng {
 class Text;
 }
 
+class GameGestor;
 class UIEffects;
 
 namespace corvalt {
@@ -45,8 +46,9 @@ public:
     static constexpr float kMaskLockout = 2.5f;
 
 private:
-    // Calls an operation of the game director by name.
-    void director(const char* op);
+    // The scene's director, or null with one error line naming what `op`
+    // would have asked of it.
+    GameGestor* director(const char* op);
     eng::Sequence showMaskLater();
 };
 

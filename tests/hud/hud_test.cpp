@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "cinematics/simple_cam_controller.h"
+#include "game/game_gestor.h"
 #include "game/ges_switch_lv.h"
 #include "input/touch_actions.h"
 #include "test_world.h"
@@ -325,6 +326,22 @@ TEST(TouchHandlers, HandlersWithoutTheirTargetsDoNothing) {
     s.actions->Levantate();
     s.actions->DoOpenMenu();
     EXPECT_FALSE(logged(s.w, "SeMueve")) << "Libera off map 5 does nothing";
+}
+
+TEST(TouchHandlers, TheVideosButtonOpensTheDirectorsHintVideoWindow) {
+    HudScene s;
+    eng::GameObject& director = s.w.make("Director");
+    eng::GameObject& window = s.w.make("VentanaPistas");
+    window.setActive(false);
+    director.addComponent<GameGestor>().vtnPistas = &window;
+    s.w.step();
+    eng::GameObject* videos = s.root->findDeep("Videos");
+    ASSERT_NE(videos, nullptr);
+    videos->setActive(true);
+    s.w.step();
+    videos->getComponent<eng::Button>()->press();
+    EXPECT_TRUE(window.activeSelf()) << "the button reached the director";
+    EXPECT_EQ(logged(s.w, "TouchActions::"), 0u);
 }
 
 TEST(TouchHandlers, VirtualButtonPressReleaseAndSubmitIgnored) {
