@@ -124,6 +124,9 @@ eng::Sequence GameGestor::startPartySequence() {
 void GameGestor::GetOneMore() {
     if (UIEffects* fade = FadeBackBlack.get()) fade->DoCustomFade(fade->alpha(), 1.0f, 0.2f);
     show(windowAviso, true);
+    // The cinematic that counted this life has ended and no night start
+    // follows to hide its skip button: it would sit over the window.
+    show(botonSkip, false);
 }
 
 void GameGestor::SiQuiereVideo() {

@@ -157,12 +157,18 @@ TEST(GameGestorLives, EachCaptureAdvancesTheClockUntilTheOneMoreWindowOpens) {
     const Row rows[] = {{2, "23:11", false}, {3, "00:12", false}, {4, "00:12", true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.count);
+        s.director->activaSkipe();  // the arrival cinematic that counts the life showed its skip button
+        s.w.stepSeconds(2.5);
+        ASSERT_TRUE(s.skip->activeSelf());
         s.director->CalculaVidas();
         EXPECT_EQ(s.sw->vidasGlobal, row.count);
         EXPECT_EQ(s.director->queHora, row.hour);
         EXPECT_EQ(s.clockA->text, row.hour);
         EXPECT_EQ(s.clockB->text, row.hour);
         EXPECT_EQ(s.window->activeSelf(), row.windowOpen);
+        if (row.windowOpen) {
+            EXPECT_FALSE(s.skip->activeSelf()) << "nothing left to skip over the window";
+        }
         // The night restarts on every life but the one that opens the offer.
         EXPECT_EQ(s.director->isSequenceRunning("StartParty"), !row.windowOpen);
         EXPECT_EQ(s.countLogged("trace lives: " + std::to_string(row.count) + " (" + row.hour + ")"), 1);
