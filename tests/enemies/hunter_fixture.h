@@ -24,6 +24,7 @@
 #include "player/control_player.h"
 #include "player/keli_player.h"
 #include "player/salud.h"
+#include "engine_nav/nav_fixture.h"
 #include "test_world.h"
 
 namespace corvalt::test {
@@ -54,11 +55,7 @@ protected:
     // A solid box: a NavStatic for the mesh and a BoxCollider for rays.
     static eng::GameObject& box(eng::World& world, const std::string& name, eng::Vec3 centre, eng::Vec3 size,
                                 bool walkable = true) {
-        eng::GameObject& o = world.createObject(name);
-        o.transform().setPosition(centre);
-        auto& s = o.addComponent<eng::NavStatic>();
-        s.size = size;
-        s.walkable = walkable;
+        eng::GameObject& o = navBox(world, name, centre, size, walkable);
         o.addComponent<eng::BoxCollider>().size = size;
         return o;
     }
