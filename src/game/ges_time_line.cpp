@@ -126,9 +126,12 @@ void GesTimeLine::PonTrailer(int n) {
         if (GameGestor* d = director()) d->ComunFin();
         return;
     }
-    // The one playing must not end the new one with its own end signal.
-    if (viendoCine)
+    // The one playing must not end the new one with its own end signal; its
+    // end action never runs, so what it hid while playing comes back now.
+    if (viendoCine) {
         if (eng::TimelineDirector* old = slotFor(currentVideo)) old->stop();
+        whilePlaying(currentVideo, false);
+    }
 
     brain(true);
     viendoCine = true;
@@ -136,21 +139,7 @@ void GesTimeLine::PonTrailer(int n) {
     eng::trace(world().services(), "cinematics", "start " + std::to_string(n) + " (" + row->name + ")");
     currentVideo = row->played;
 
-    switch (currentVideo) {
-        case 9:
-            if (Comander) Comander->setActive(false);
-            break;
-        case 21:
-            hudCanvas(false);
-            break;
-        case 22:
-            if (mCtrl)
-                if (auto* agent = mCtrl->getComponent<eng::NavAgent>()) agent->setEnabled(false);
-            hudCanvas(false);
-            break;
-        default:
-            break;
-    }
+    whilePlaying(currentVideo, true);
 
     eng::TimelineDirector* slot = (this->*(row->slot)).get();
     if (slot == nullptr) {
@@ -161,6 +150,26 @@ void GesTimeLine::PonTrailer(int n) {
         return;
     }
     slot->play();
+}
+
+void GesTimeLine::whilePlaying(int n, bool playing) {
+    // The HUD is only ever hidden here: a replacing cinematic keeps the
+    // director's cinematic mode, whose end brings the HUD back.
+    switch (n) {
+        case 9:
+            if (Comander) Comander->setActive(!playing);
+            break;
+        case 21:
+            if (playing) hudCanvas(false);
+            break;
+        case 22:
+            if (mCtrl)
+                if (auto* agent = mCtrl->getComponent<eng::NavAgent>()) agent->setEnabled(!playing);
+            if (playing) hudCanvas(false);
+            break;
+        default:
+            break;
+    }
 }
 
 void GesTimeLine::FinCine() {

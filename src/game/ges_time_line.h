@@ -128,6 +128,10 @@ public:
 
 private:
     void endAction(int n);
+    // What cinematics 9, 21 and 22 hide while they play (the commander, the
+    // HUD, the water boss's agent); the commander and the agent come back
+    // when one is replaced.
+    void whilePlaying(int n, bool playing);
     void nightStart(const std::string& k);
     void gaiaCheck();
     void cinemaFadeOut();

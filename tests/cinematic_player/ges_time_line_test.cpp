@@ -256,6 +256,29 @@ TEST(CinematicPlayer, ANewCinematicStopsTheOneThatPlays) {
     EXPECT_FALSE(c.player->fadingAudio());
 }
 
+// A replaced cinematic's end action never runs: what it hid while playing
+// must not stay hidden for good.
+TEST(CinematicPlayer, AReplacedCinematicGivesBackWhatItHid) {
+    struct Hidden {
+        int first;
+        bool commanderHidden, agentOff;
+    };
+    for (const Hidden& r : {Hidden{9, true, false}, Hidden{21, false, false}, Hidden{22, false, true}}) {
+        SCOPED_TRACE(r.first);
+        CinemaScene c;
+        c.finish();
+        c.s.director->CineEscena(r.first);
+        c.s.w.stepSeconds(0.2);
+        EXPECT_EQ(!c.commander->activeSelf(), r.commanderHidden);
+        EXPECT_EQ(!c.waterAgent->enabled(), r.agentOff);
+        c.s.director->CineEscena(10);  // a level event's cinematic in the middle
+        EXPECT_FALSE(c.hud->enabled()) << "still in cinematic mode";
+        EXPECT_TRUE(c.commander->activeSelf());
+        EXPECT_TRUE(c.waterAgent->enabled());
+        EXPECT_EQ(c.player->currentVideo, 10);
+    }
+}
+
 TEST(CinematicPlayer, AMissingSlotIsNamedAndTheStoryGoesOn) {
     CinemaScene c;
     c.player->vdStEnergy = nullptr;
