@@ -4,11 +4,17 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/prefs/preferences.h"
+#include "engine/render/procedural.h"
+#include "game/saved_keys.h"
 #include "engine/render/components.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/world.h"
@@ -34,14 +40,27 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec2 uUvOffset;
 uniform vec2 uUvScale;
+uniform bool uWorldUv;
+uniform float uTileScale;
+uniform mat4 uShadowMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vShadow;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
-    vUv = aUv * uUvScale + uUvOffset;
+    if (uWorldUv) {
+        // Generated surfaces tile by position, so a long wall and a small
+        // crate show texels of the same size.
+        vec3 n = abs(normalize(vNormal));
+        vec2 p = (n.x > n.y && n.x > n.z) ? w.zy : (n.y > n.z ? w.xz : w.xy);
+        vUv = p / uTileScale + uUvOffset;
+    } else {
+        vUv = aUv * uUvScale + uUvOffset;
+    }
+    vShadow = uShadowMat * w;
     gl_Position = uViewProj * w;
 }
 )";
@@ -50,8 +69,14 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vShadow;
 out vec4 fragColor;
 uniform sampler2D uTex;
+uniform sampler2D uNormalTex;
+uniform sampler2DShadow uShadowMap;
+uniform bool uBump;
+uniform bool uShadow;
+uniform int uKeyIndex;  // the shadowed light: a point index, 8 + a spot index, or -1
 uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform bool uUnlit;
@@ -78,6 +103,28 @@ float falloff(float d, float range) {
     float a = clamp(1.0 - d / max(range, 0.0001), 0.0, 1.0);
     return a * a;
 }
+// The relief of the normal map, in a frame built from the screen-space
+// derivatives, so meshes need no tangents.
+vec3 bumped(vec3 n) {
+    vec3 dp1 = dFdx(vWorld), dp2 = dFdy(vWorld);
+    vec2 duv1 = dFdx(vUv), duv2 = dFdy(vUv);
+    vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
+    vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+    vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+    float m = max(dot(t, t), dot(b, b));
+    if (m < 1e-12) return n;
+    float inv = inversesqrt(m);
+    vec3 tn = texture(uNormalTex, vUv).xyz * 2.0 - 1.0;
+    return normalize(mat3(t * inv, b * inv, n) * tn);
+}
+float lit() {
+    if (!uShadow || vShadow.w <= 0.0) return 1.0;
+    vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    const float t = 1.0 / 1024.0;
+    return 0.25 * (texture(uShadowMap, s + vec3(-t, -t, 0)) + texture(uShadowMap, s + vec3(t, -t, 0)) +
+                   texture(uShadowMap, s + vec3(-t, t, 0)) + texture(uShadowMap, s + vec3(t, t, 0)));
+}
 void main() {
     vec4 base = uColor * texture(uTex, vUv);
     vec3 c;
@@ -86,18 +133,23 @@ void main() {
     } else {
         vec3 n = normalize(vNormal);
         if (uDoubleSided && !gl_FrontFacing) n = -n;
+        if (uBump) n = bumped(n);
         vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
         for (int i = 0; i < uPointCount; ++i) {
             vec3 L = uPointPos[i] - vWorld;
             float d = length(L);
-            light += uPointColor[i] * max(dot(n, L / max(d, 0.0001)), 0.0) * falloff(d, uPointRange[i]);
+            vec3 add = uPointColor[i] * max(dot(n, L / max(d, 0.0001)), 0.0) * falloff(d, uPointRange[i]);
+            if (i == uKeyIndex) add *= lit();
+            light += add;
         }
         for (int i = 0; i < uSpotCount; ++i) {
             vec3 L = uSpotPos[i] - vWorld;
             float d = length(L);
             vec3 l = L / max(d, 0.0001);
             float cone = smoothstep(uSpotCos[i], mix(uSpotCos[i], 1.0, 0.25), dot(-l, uSpotDir[i]));
-            light += uSpotColor[i] * max(dot(n, l), 0.0) * falloff(d, uSpotRange[i]) * cone;
+            vec3 add = uSpotColor[i] * max(dot(n, l), 0.0) * falloff(d, uSpotRange[i]) * cone;
+            if (i + 8 == uKeyIndex) add *= lit();
+            light += add;
         }
         c = base.rgb * light + uEmissive;
     }
@@ -107,6 +159,81 @@ void main() {
         c = mix(uFogColor, c, f);
     }
     fragColor = vec4(c, base.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMvp;
+void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// A triangle covering the screen, from the vertex index alone.
+const char* kScreenVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The end of the chain: the scene, its glow added back, the corners
+// darkened and a film's grain that moves each frame.
+const char* kPostFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform sampler2D uGlow;
+uniform bool uGlowOn;
+uniform float uGlowIntensity;
+uniform float uVignette;
+uniform float uGrain;
+uniform float uBlur;
+uniform vec2 uTexel;
+uniform float uTime;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233)) + uTime) * 43758.5453); }
+void main() {
+    vec3 c = texture(uScene, vUv).rgb;
+    if (uBlur > 0.0) {
+        vec3 b = texture(uScene, vUv + vec2(uTexel.x, 0) * 2.0).rgb + texture(uScene, vUv - vec2(uTexel.x, 0) * 2.0).rgb +
+                 texture(uScene, vUv + vec2(0, uTexel.y) * 2.0).rgb + texture(uScene, vUv - vec2(0, uTexel.y) * 2.0).rgb;
+        c = mix(c, b * 0.25, uBlur);
+    }
+    if (uGlowOn) c += texture(uGlow, vUv).rgb * uGlowIntensity;
+    float d = length(vUv - 0.5) * 1.41421;
+    c *= 1.0 - uVignette * smoothstep(0.35, 1.0, d);
+    c += (hash(floor(vUv / uTexel)) - 0.5) * uGrain;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Glow: what is brighter than the threshold, at a fraction of the size.
+const char* kBrightFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uSrc;
+uniform float uThreshold;
+void main() {
+    vec3 c = texture(uSrc, vUv).rgb;
+    fragColor = vec4(max(c - vec3(uThreshold), vec3(0.0)), 1.0);
+}
+)";
+
+const char* kBlurFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uSrc;
+uniform vec2 uStep;
+void main() {
+    vec3 c = texture(uSrc, vUv).rgb * 0.2270;
+    c += (texture(uSrc, vUv + uStep * 1.3846).rgb + texture(uSrc, vUv - uStep * 1.3846).rgb) * 0.3162;
+    c += (texture(uSrc, vUv + uStep * 3.2308).rgb + texture(uSrc, vUv - uStep * 3.2308).rgb) * 0.0703;
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -284,14 +411,6 @@ void Painter2D::clear() {
 
 // ---- GlRenderer -----------------------------------------------------------------
 
-GLint GlRenderer::Program::at(const char* name) {
-    auto it = uniforms.find(name);
-    if (it != uniforms.end()) return it->second;
-    const GLint loc = glGetUniformLocation(id, name);
-    uniforms.emplace(name, loc);
-    return loc;
-}
-
 GlRenderer::GlRenderer(eng::Log& log) : log_(log) {}
 
 GlRenderer::~GlRenderer() {
@@ -306,8 +425,18 @@ GlRenderer::~GlRenderer() {
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (spriteVao_) glDeleteVertexArrays(1, &spriteVao_);
     if (spriteVbo_) glDeleteBuffers(1, &spriteVbo_);
-    if (lit_.id) glDeleteProgram(lit_.id);
-    if (flat_.id) glDeleteProgram(flat_.id);
+    for (auto& [k, g] : generatedByKey_) {
+        glDeleteTextures(1, &g.albedo);
+        glDeleteTextures(1, &g.normal);
+    }
+    for (auto& [k, t] : texts_) {
+        glDeleteVertexArrays(1, &t.vao);
+        glDeleteBuffers(1, &t.vbo);
+    }
+    for (Target* t : {&scene_, &shadow_, &glowA_, &glowB_}) releaseTarget(*t);
+    if (postVao_) glDeleteVertexArrays(1, &postVao_);
+    for (Program* p : {&lit_, &flat_, &depth_, &post_, &glowBright_, &blur_})
+        if (p->id) glDeleteProgram(p->id);
 }
 
 bool GlRenderer::init(std::string* error) {
@@ -315,6 +444,26 @@ bool GlRenderer::init(std::string* error) {
     if (!lit_.id) return false;
     flat_.id = link(kFlatVertex, kFlatFragment, error);
     if (!flat_.id) return false;
+    for (auto [prog, vs, fs] : {std::tuple{&depth_, kDepthVertex, kDepthFragment},
+                                std::tuple{&post_, kScreenVertex, kPostFragment},
+                                std::tuple{&glowBright_, kScreenVertex, kBrightFragment},
+                                std::tuple{&blur_, kScreenVertex, kBlurFragment}}) {
+        prog->id = link(vs, fs, error);
+        if (!prog->id) return false;
+    }
+    depthMvp_ = depth_.at("uMvp");
+    glGenVertexArrays(1, &postVao_);
+    const Program& L = lit_;
+    litU_ = {L.at("uModel"), L.at("uViewProj"), L.at("uNormalMat"), L.at("uUvOffset"), L.at("uUvScale"),
+             L.at("uWorldUv"), L.at("uTileScale"), L.at("uTex"), L.at("uNormalTex"), L.at("uBump"), L.at("uColor"),
+             L.at("uEmissive"), L.at("uUnlit"), L.at("uDoubleSided"), L.at("uAmbient"), L.at("uDirDir"),
+             L.at("uDirColor"), L.at("uPointCount"), L.at("uPointPos"), L.at("uPointColor"), L.at("uPointRange"),
+             L.at("uSpotCount"), L.at("uSpotPos"), L.at("uSpotDir"), L.at("uSpotColor"), L.at("uSpotRange"),
+             L.at("uSpotCos"), L.at("uFog"), L.at("uFogColor"), L.at("uFogStart"), L.at("uFogEnd"),
+             L.at("uCameraPos"), L.at("uShadow"), L.at("uShadowMap"), L.at("uShadowMat"), L.at("uKeyIndex")};
+    const Program& F = flat_;
+    flatU_ = {F.at("uMvp"),    F.at("uTex"),      F.at("uMode"),      F.at("uFog"),  F.at("uFogColor"),
+              F.at("uFogStart"), F.at("uFogEnd"), F.at("uCameraPos"), -1};
 
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -331,9 +480,18 @@ bool GlRenderer::init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     glUseProgram(lit_.id);
-    glUniform1i(lit_.at("uTex"), 0);
+    glUniform1i(litU_.tex, 0);
+    glUniform1i(litU_.normalTex, 1);
+    glUniform1i(litU_.shadowMap, 2);
     glUseProgram(flat_.id);
-    glUniform1i(flat_.at("uTex"), 0);
+    glUniform1i(flatU_.tex, 0);
+    glUseProgram(post_.id);
+    glUniform1i(post_.at("uScene"), 0);
+    glUniform1i(post_.at("uGlow"), 1);
+    for (Program* p : {&glowBright_, &blur_}) {
+        glUseProgram(p->id);
+        glUniform1i(p->at("uSrc"), 0);
+    }
     glUseProgram(0);
     return true;
 }
@@ -448,17 +606,50 @@ void GlRenderer::sweepMeshes() {
 struct GlRenderer::LightSet {
     Vec3 dirDir{0, -1, 0};
     Vec3 dirColor{0, 0, 0};
-    int points = 0;
-    Vec3 pointPos[kMaxPoint]{};
-    Vec3 pointColor[kMaxPoint]{};
-    float pointRange[kMaxPoint]{};
-    int spots = 0;
-    Vec3 spotPos[kMaxSpot]{};
-    Vec3 spotDir[kMaxSpot]{};
-    Vec3 spotColor[kMaxSpot]{};
-    float spotRange[kMaxSpot]{};
-    float spotCos[kMaxSpot]{};
+    struct One {
+        const eng::Light* light;
+        Vec3 pos, dir, color;
+        float range, cosHalf;
+    };
+    std::vector<One> points, spots;  // nearest the main camera first
+    const eng::Light* key = nullptr;  // the shadowed one, when the shadow map is drawn
+    Mat4 shadowMat{1.0f};
 };
+
+namespace {
+
+bool sphereTouches(const eng::Aabb& b, Vec3 c, float r) {
+    const Vec3 q = glm::clamp(c, b.min, b.max);
+    return glm::dot(q - c, q - c) <= r * r;
+}
+
+// Within this, the key light is chosen from the lights flagged for shadows.
+constexpr int kShadowSize = 1024;
+// Generated textures, square: the fixed middle quality.
+constexpr int kGeneratedSize = 256;
+
+std::string generatorKey(const eng::TextureGenerator& g) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%s|%d|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f|%.3f|%.3f", g.pattern.c_str(), g.seed,
+                  g.dark.x, g.dark.y, g.dark.z, g.light.x, g.light.y, g.light.z, g.accent.x, g.accent.y, g.accent.z, g.wear,
+                  g.bump);
+    return buf;
+}
+
+GLuint uploadRgba(const std::vector<std::uint8_t>& px, int size) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return t;
+}
+
+}  // namespace
 
 void GlRenderer::worldLine(Vec3 a, Vec3 b, Vec4 c) {
     lines_.insert(lines_.end(), {a.x, a.y, a.z, 0, 0, c.x, c.y, c.z, c.w, b.x, b.y, b.z, 0, 0, c.x, c.y, c.z, c.w});
@@ -466,19 +657,22 @@ void GlRenderer::worldLine(Vec3 a, Vec3 b, Vec4 c) {
 
 void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
     drawCalls_ = 0;
-    if (++frames_ % 600 == 0) sweepMeshes();
+    if (++frames_ % 600 == 0) {
+        sweepMeshes();
+        sweepText();
+    }
+    if (look_ == Look::Flat) {
+        quality_ = -1;
+    } else {
+        const eng::Preferences* prefs = world.services().prefs;
+        // A player who never chose has the saved key's default, the lowest level.
+        quality_ = std::clamp(prefs ? prefs->getInt(corvalt::keys::Calidad.name, 0) : defaultQuality_, 0, 2);
+    }
     const eng::RenderSettings& s = system.settings();
-    glViewport(0, 0, width_, height_);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(s.clearColor.x, s.clearColor.y, s.clearColor.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // The lights nearest the main camera, when there are more than the shader takes.
     LightSet lights;
     const eng::Camera* main = system.mainCamera();
     const Vec3 eye = main ? main->transform().position() : Vec3(0);
-    std::vector<const eng::Light*> points, spots;
     float brightest = -1;
     for (const eng::Light* l : system.lights()) {
         if (l->type == eng::LightType::Directional) {
@@ -487,31 +681,33 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
                 lights.dirDir = glm::normalize(l->transform().forward());
                 lights.dirColor = Vec3(l->color) * l->intensity;
             }
-        } else {
-            (l->type == eng::LightType::Point ? points : spots).push_back(l);
+            continue;
         }
+        LightSet::One one{l, l->transform().position(), glm::normalize(l->transform().forward()),
+                          Vec3(l->color) * l->intensity, l->range,
+                          std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * eng::kDeg2Rad)};
+        (l->type == eng::LightType::Point ? lights.points : lights.spots).push_back(one);
     }
-    const auto nearer = [&eye](const eng::Light* a, const eng::Light* b) {
-        return glm::distance(a->transform().position(), eye) < glm::distance(b->transform().position(), eye);
+    const auto nearer = [&eye](const LightSet::One& a, const LightSet::One& b) {
+        return glm::distance(a.pos, eye) < glm::distance(b.pos, eye);
     };
-    std::stable_sort(points.begin(), points.end(), nearer);
-    std::stable_sort(spots.begin(), spots.end(), nearer);
-    for (const eng::Light* l : points) {
-        if (lights.points == kMaxPoint) break;
-        const int i = lights.points++;
-        lights.pointPos[i] = l->transform().position();
-        lights.pointColor[i] = Vec3(l->color) * l->intensity;
-        lights.pointRange[i] = l->range;
+    std::stable_sort(lights.points.begin(), lights.points.end(), nearer);
+    std::stable_sort(lights.spots.begin(), lights.spots.end(), nearer);
+
+    if (quality_ >= 1) drawShadowMap(system, main, lights);
+
+    const bool post = quality_ >= 1;
+    if (post) {
+        ensureTarget(scene_, width_, height_, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    for (const eng::Light* l : spots) {
-        if (lights.spots == kMaxSpot) break;
-        const int i = lights.spots++;
-        lights.spotPos[i] = l->transform().position();
-        lights.spotDir[i] = glm::normalize(l->transform().forward());
-        lights.spotColor[i] = Vec3(l->color) * l->intensity;
-        lights.spotRange[i] = l->range;
-        lights.spotCos[i] = std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * eng::kDeg2Rad);
-    }
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(s.clearColor.x, s.clearColor.y, s.clearColor.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     bool first = true;
     for (eng::Camera* c : system.cameras()) {
@@ -527,12 +723,85 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
         first = false;
     }
     lines_.clear();
+    if (post) postEffects(s);
 
     // The interface and the overlay, in screen pixels.
     painter_.clear();
     painter_.glyphs_ = [this](const std::shared_ptr<eng::Font>& f) { return fontTexture(f); };
     for (auto& hook : painters_) hook(world, painter_);
     paint2D(painter_);
+}
+
+bool GlRenderer::drawShadowMap(eng::RenderSystem& system, const eng::Camera* main, LightSet& L) {
+    // The key light: the nearest light flagged for shadows whose reach
+    // holds the camera, else the nearest flagged one.
+    const LightSet::One* key = nullptr;
+    bool keySpot = false;
+    const Vec3 eye = main ? main->transform().position() : Vec3(0);
+    for (bool spot : {false, true})
+        for (const auto& one : spot ? L.spots : L.points) {
+            if (!one.light->shadows) continue;
+            const float d = glm::distance(one.pos, eye);
+            const float best = key ? glm::distance(key->pos, eye) : 1e30f;
+            if (d < best) {
+                key = &one;
+                keySpot = spot;
+            }
+        }
+    if (!key) return false;
+    const Vec3 dir = keySpot ? key->dir : Vec3(0, -1, 0);
+    const Vec3 up = std::fabs(dir.y) > 0.9f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const float fov = keySpot ? std::clamp(std::acos(key->cosHalf) * 2.0f + 0.1f, 0.2f, 2.6f) : 2.3f;  // 130 degrees below a lamp
+    const Mat4 proj = glm::perspective(fov, 1.0f, 0.05f, std::max(key->range, 0.5f));
+    const Mat4 view = glm::lookAt(key->pos, key->pos + dir, up);
+    L.shadowMat = proj * view;
+    L.key = key->light;
+
+    if (!shadowTex_) {
+        glGenTextures(1, &shadowTex_);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadow_.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // closed boxes: either face will do, and thin ones need both
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(depth_.id);
+    const eng::Frustum frustum = eng::Frustum::fromMatrix(L.shadowMat);
+    for (const eng::Renderer* r : system.renderers()) {
+        const auto* m = dynamic_cast<const eng::MeshRenderer*>(r);
+        if (!m || !m->meshData() || m->drawnMaterial().blended() || m->drawnMaterial().unlit) continue;
+        if (main && !main->seesLayer(r->gameObject().layer())) continue;
+        const eng::Aabb b = r->worldBounds();
+        if (!frustum.intersects(b.min, b.max)) continue;
+        const Mat4 mvp = L.shadowMat * r->transform().localToWorld() * m->meshToObject();
+        glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+        const GpuMesh& g = mesh(m->meshData());
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return true;
 }
 
 void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera& camera, const LightSet& L) {
@@ -546,8 +815,7 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
         const eng::Renderer* r;
         float distance;
     };
-    std::vector<const eng::MeshRenderer*> opaque;
-    std::vector<Item> blended;
+    std::vector<Item> opaque, blended;
     for (const eng::Renderer* r : system.renderers()) {
         if (!camera.seesLayer(r->gameObject().layer())) continue;
         const eng::Aabb b = r->worldBounds();
@@ -557,12 +825,14 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
             const eng::Material& mat = m->drawnMaterial();
             if (mat.blended() || m->color.w < 0.999f)
                 blended.push_back({r, glm::distance(b.center(), eye)});
-            else
-                opaque.push_back(m);
+            else  // by the nearest point of the bounds: the floor under the eye is nearest
+                opaque.push_back({r, glm::distance(glm::clamp(eye, b.min, b.max), eye)});
         } else {
             blended.push_back({r, glm::distance(b.center(), eye)});
         }
     }
+    // Front to back: the depth test then skips what nearer surfaces hide.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -571,33 +841,26 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
+    const LitUniforms& u = litU_;
     glUseProgram(lit_.id);
-    glUniformMatrix4fv(lit_.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform3fv(lit_.at("uAmbient"), 1, glm::value_ptr(s.ambient));
-    glUniform3fv(lit_.at("uDirDir"), 1, glm::value_ptr(L.dirDir));
-    glUniform3fv(lit_.at("uDirColor"), 1, glm::value_ptr(L.dirColor));
-    glUniform1i(lit_.at("uPointCount"), L.points);
-    if (L.points) {
-        glUniform3fv(lit_.at("uPointPos"), L.points, glm::value_ptr(L.pointPos[0]));
-        glUniform3fv(lit_.at("uPointColor"), L.points, glm::value_ptr(L.pointColor[0]));
-        glUniform1fv(lit_.at("uPointRange"), L.points, L.pointRange);
-    }
-    glUniform1i(lit_.at("uSpotCount"), L.spots);
-    if (L.spots) {
-        glUniform3fv(lit_.at("uSpotPos"), L.spots, glm::value_ptr(L.spotPos[0]));
-        glUniform3fv(lit_.at("uSpotDir"), L.spots, glm::value_ptr(L.spotDir[0]));
-        glUniform3fv(lit_.at("uSpotColor"), L.spots, glm::value_ptr(L.spotColor[0]));
-        glUniform1fv(lit_.at("uSpotRange"), L.spots, L.spotRange);
-        glUniform1fv(lit_.at("uSpotCos"), L.spots, L.spotCos);
-    }
-    glUniform1i(lit_.at("uFog"), s.fog ? 1 : 0);
-    glUniform3fv(lit_.at("uFogColor"), 1, glm::value_ptr(s.fogColor));
-    glUniform1f(lit_.at("uFogStart"), s.fogStart);
-    glUniform1f(lit_.at("uFogEnd"), s.fogEnd);
-    glUniform3fv(lit_.at("uCameraPos"), 1, glm::value_ptr(eye));
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform3fv(u.ambient, 1, glm::value_ptr(s.ambient));
+    glUniform3fv(u.dirDir, 1, glm::value_ptr(L.dirDir));
+    glUniform3fv(u.dirColor, 1, glm::value_ptr(L.dirColor));
+    glUniform1i(u.fog, s.fog ? 1 : 0);
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(s.fogColor));
+    glUniform1f(u.fogStart, s.fogStart);
+    glUniform1f(u.fogEnd, s.fogEnd);
+    glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+    glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(L.shadowMat));
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, L.key ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
 
-    for (const eng::MeshRenderer* m : opaque) drawMesh(*m, m->drawnMaterial());
+    for (const Item& it : opaque) {
+        const auto* m = static_cast<const eng::MeshRenderer*>(it.r);
+        drawMesh(*m, m->drawnMaterial(), L);
+    }
 
     if (blended.empty()) return;
     std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
@@ -607,7 +870,7 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
     for (const Item& it : blended) {
         if (const auto* m = dynamic_cast<const eng::MeshRenderer*>(it.r)) {
             glUseProgram(lit_.id);
-            drawMesh(*m, m->drawnMaterial());
+            drawMesh(*m, m->drawnMaterial(), L);
         } else if (const auto* t = dynamic_cast<const eng::TextMesh*>(it.r)) {
             drawText(*t, vp, s, eye);
         }
@@ -616,21 +879,95 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m) {
+const GlRenderer::GeneratedGpu* GlRenderer::generated(const eng::MeshRenderer&, const eng::Material& m) {
+    if (!m.generator || quality_ < 0) return nullptr;
+    const std::string key = generatorKey(*m.generator);
+    auto it = generatedByKey_.find(key);
+    if (it != generatedByKey_.end()) return &it->second;
+    const eng::GeneratedTexture t = eng::generateTexture(*m.generator, kGeneratedSize);
+    GeneratedGpu g;
+    g.albedo = uploadRgba(t.albedo, t.size);
+    g.normal = uploadRgba(t.normal, t.size);
+    return &(generatedByKey_[key] = g);
+}
+
+void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m, const LightSet& L) {
+    const LitUniforms& u = litU_;
     const GpuMesh& g = mesh(r.meshData());
     const Mat4 model = r.transform().localToWorld() * r.meshToObject();
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(lit_.at("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(lit_.at("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normal));
-    const Vec4 color = m.color * r.color;
-    glUniform4fv(lit_.at("uColor"), 1, glm::value_ptr(color));
-    glUniform3fv(lit_.at("uEmissive"), 1, glm::value_ptr(m.emissive));
-    glUniform2fv(lit_.at("uUvOffset"), 1, glm::value_ptr(m.mainTextureOffset));
-    glUniform2fv(lit_.at("uUvScale"), 1, glm::value_ptr(m.mainTextureScale));
-    glUniform1i(lit_.at("uUnlit"), m.unlit ? 1 : 0);
-    glUniform1i(lit_.at("uDoubleSided"), m.doubleSided ? 1 : 0);
-    GLuint tex = m.texturePath.empty() ? 0 : texture(m.texturePath);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    const GeneratedGpu* gen = generated(r, m);
+    // A generated texture carries the colours; the renderer's tint still applies.
+    const Vec4 color = gen ? Vec4(1, 1, 1, m.color.w) * r.color : m.color * r.color;
+    glUniform4fv(u.color, 1, glm::value_ptr(color));
+    glUniform3fv(u.emissive, 1, glm::value_ptr(m.emissive));
+    glUniform2fv(u.uvOffset, 1, glm::value_ptr(m.mainTextureOffset));
+    const bool boxy = r.mesh == eng::MeshShape::Box || r.mesh == eng::MeshShape::Plane || r.mesh == eng::MeshShape::Quad;
+    if (gen && !boxy) {
+        // Round shapes keep their own coordinates, a tile per `scale` metres of their size.
+        const float span = std::max({r.size.x, r.size.y, r.size.z}) * 2.0f / std::max(m.generator->scale, 0.05f);
+        const Vec2 scale = m.mainTextureScale * std::max(span, 1.0f);
+        glUniform2fv(u.uvScale, 1, glm::value_ptr(scale));
+    } else {
+        glUniform2fv(u.uvScale, 1, glm::value_ptr(m.mainTextureScale));
+    }
+    glUniform1i(u.worldUv, gen && boxy ? 1 : 0);
+    glUniform1f(u.tileScale, gen ? std::max(m.generator->scale, 0.05f) : 1.0f);
+    glUniform1i(u.unlit, m.unlit ? 1 : 0);
+    glUniform1i(u.doubleSided, m.doubleSided ? 1 : 0);
+    const bool bump = gen && quality_ >= 1 && m.generator->bump > 0;
+    glUniform1i(u.bump, bump ? 1 : 0);
+    if (bump) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, gen->normal);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    GLuint tex = gen ? gen->albedo : m.texturePath.empty() ? 0 : texture(m.texturePath);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+
+    // Only the lights that reach these bounds: each costs every pixel drawn.
+    if (!m.unlit) {
+        const eng::Aabb b = r.worldBounds();
+        Vec3 pos[8], col[8], sdir[4];
+        float range[8], scos[4];
+        int points = 0, spots = 0, keyIndex = -1;
+        for (const auto& one : L.points) {
+            if (points == 8) break;
+            if (!sphereTouches(b, one.pos, one.range)) continue;
+            if (one.light == L.key) keyIndex = points;
+            pos[points] = one.pos;
+            col[points] = one.color;
+            range[points++] = one.range;
+        }
+        glUniform1i(u.pointCount, points);
+        if (points) {
+            glUniform3fv(u.pointPos, points, glm::value_ptr(pos[0]));
+            glUniform3fv(u.pointColor, points, glm::value_ptr(col[0]));
+            glUniform1fv(u.pointRange, points, range);
+        }
+        for (const auto& one : L.spots) {
+            if (spots == 4) break;
+            if (!sphereTouches(b, one.pos, one.range)) continue;
+            if (one.light == L.key) keyIndex = 8 + spots;
+            pos[spots] = one.pos;
+            sdir[spots] = one.dir;
+            col[spots] = one.color;
+            range[spots] = one.range;
+            scos[spots++] = one.cosHalf;
+        }
+        glUniform1i(u.spotCount, spots);
+        if (spots) {
+            glUniform3fv(u.spotPos, spots, glm::value_ptr(pos[0]));
+            glUniform3fv(u.spotDir, spots, glm::value_ptr(sdir[0]));
+            glUniform3fv(u.spotColor, spots, glm::value_ptr(col[0]));
+            glUniform1fv(u.spotRange, spots, range);
+            glUniform1fv(u.spotCos, spots, scos);
+        }
+        glUniform1i(u.keyIndex, keyIndex);
+        glUniform1i(u.shadow, keyIndex >= 0 ? 1 : 0);
+    }
     // A mirroring scale turns the winding over.
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     glFrontFace(mirrored ? GL_CCW : GL_CW);
@@ -658,46 +995,168 @@ void GlRenderer::drawText(const eng::TextMesh& t, const Mat4& vp, const eng::Ren
     }
     const GLuint tex = fontTexture(font_);
     if (!tex) return;
-    const eng::TextLayout layout = font_->layout(t.text, t.characterSize, t.alignment);
-    const Vec2 o = t.blockOrigin(layout.size);
-    const Mat4 model = t.transform().localToWorld();
-    std::vector<float> v;
-    v.reserve(layout.glyphs.size() * 6 * 9);
-    const Vec4 c = t.color;
-    for (const auto& g : layout.glyphs) {
-        const Vec3 p[4] = {Vec3(model * Vec4(g.min.x + o.x, g.min.y + o.y, 0, 1)),
-                           Vec3(model * Vec4(g.max.x + o.x, g.min.y + o.y, 0, 1)),
-                           Vec3(model * Vec4(g.max.x + o.x, g.max.y + o.y, 0, 1)),
-                           Vec3(model * Vec4(g.min.x + o.x, g.max.y + o.y, 0, 1))};
-        const Vec2 uv[4] = {{g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMin.x, g.uvMax.y}};
-        for (int i : {0, 1, 2, 0, 2, 3})
-            v.insert(v.end(), {p[i].x, p[i].y, p[i].z, uv[i].x, uv[i].y, c.x, c.y, c.z, c.w});
+    // Laid out once in the object's own space, again only when the text or its look changes.
+    TextGpu& c = texts_[&t];
+    const int alignment = static_cast<int>(t.alignment), anchor = static_cast<int>(t.anchor);
+    if (!c.vao || c.text != t.text || c.size != t.characterSize || c.alignment != alignment || c.anchor != anchor ||
+        c.color != t.color) {
+        const eng::TextLayout layout = font_->layout(t.text, t.characterSize, t.alignment);
+        const Vec2 o = t.blockOrigin(layout.size);
+        std::vector<float> v;
+        v.reserve(layout.glyphs.size() * 6 * 9);
+        const Vec4 col = t.color;
+        for (const auto& g : layout.glyphs) {
+            const Vec3 p[4] = {{g.min.x + o.x, g.min.y + o.y, 0}, {g.max.x + o.x, g.min.y + o.y, 0},
+                               {g.max.x + o.x, g.max.y + o.y, 0}, {g.min.x + o.x, g.max.y + o.y, 0}};
+            const Vec2 uv[4] = {{g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMin.x, g.uvMax.y}};
+            for (int i : {0, 1, 2, 0, 2, 3})
+                v.insert(v.end(), {p[i].x, p[i].y, p[i].z, uv[i].x, uv[i].y, col.x, col.y, col.z, col.w});
+        }
+        if (!c.vao) {
+            glGenVertexArrays(1, &c.vao);
+            glGenBuffers(1, &c.vbo);
+            glBindVertexArray(c.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
+            setFlatLayout();
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        c.count = static_cast<GLsizei>(v.size() / 9);
+        c.text = t.text;
+        c.size = t.characterSize;
+        c.alignment = alignment;
+        c.anchor = anchor;
+        c.color = t.color;
     }
-    if (v.empty()) return;
+    c.lastFrame = frames_;
+    if (!c.count) return;
+    const Mat4 model = t.transform().localToWorld();
+    const Mat4 mvp = vp * model;
     glUseProgram(flat_.id);
-    glUniformMatrix4fv(flat_.at("uMvp"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform1i(flat_.at("uMode"), 2);
-    glUniform1i(flat_.at("uFog"), s.fog ? 1 : 0);
-    glUniform3fv(flat_.at("uFogColor"), 1, glm::value_ptr(s.fogColor));
-    glUniform1f(flat_.at("uFogStart"), s.fogStart);
-    glUniform1f(flat_.at("uFogEnd"), s.fogEnd);
-    glUniform3fv(flat_.at("uCameraPos"), 1, glm::value_ptr(eye));
+    glUniformMatrix4fv(flatU_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniform1i(flatU_.mode, 2);
+    glUniform1i(flatU_.fog, s.fog ? 1 : 0);
+    glUniform3fv(flatU_.fogColor, 1, glm::value_ptr(s.fogColor));
+    glUniform1f(flatU_.fogStart, s.fogStart);
+    glUniform1f(flatU_.fogEnd, s.fogEnd);
+    // Fog by distance in the text's own space: the eye brought into it.
+    const Vec3 eyeLocal = Vec3(glm::inverse(model) * Vec4(eye, 1));
+    glUniform3fv(flatU_.cameraPos, 1, glm::value_ptr(eyeLocal));
     glDisable(GL_CULL_FACE);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glBindVertexArray(spriteVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
+    glBindVertexArray(c.vao);
+    glDrawArrays(GL_TRIANGLES, 0, c.count);
     ++drawCalls_;
     glBindVertexArray(0);
+}
+
+void GlRenderer::sweepText() {
+    // A text not drawn for a while has likely gone: its buffers go too, and
+    // an object made at the same address lays its text out afresh.
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frames_ - it->second.lastFrame > 300) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::ensureTarget(Target& t, int width, int height, bool depth) {
+    if (t.fbo && t.width == width && t.height == height) return;
+    releaseTarget(t);
+    t.width = width;
+    t.height = height;
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (depth) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log_.error("GlRenderer: an offscreen target of " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is not complete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::releaseTarget(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = {};
+}
+
+void GlRenderer::postEffects(const eng::RenderSettings& s) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(postVao_);
+    const bool glow = quality_ >= 2 || s.post.glow;
+    if (glow) {
+        // The bright parts at a quarter of the size, blurred there: cheap and wide.
+        const int w = std::max(width_ / 4, 1), h = std::max(height_ / 4, 1);
+        ensureTarget(glowA_, w, h, false);
+        ensureTarget(glowB_, w, h, false);
+        glViewport(0, 0, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, glowA_.fbo);
+        glUseProgram(glowBright_.id);
+        glUniform1f(glowBright_.at("uThreshold"), 0.55f);
+        glBindTexture(GL_TEXTURE_2D, scene_.color);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glUseProgram(blur_.id);
+        const GLint step = blur_.at("uStep");
+        for (int i = 0; i < 2; ++i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, glowB_.fbo);
+            glUniform2f(step, 1.0f / static_cast<float>(w), 0);
+            glBindTexture(GL_TEXTURE_2D, glowA_.color);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindFramebuffer(GL_FRAMEBUFFER, glowA_.fbo);
+            glUniform2f(step, 0, 1.0f / static_cast<float>(h));
+            glBindTexture(GL_TEXTURE_2D, glowB_.color);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            drawCalls_ += 2;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glUseProgram(post_.id);
+    glUniform1i(post_.at("uGlowOn"), glow ? 1 : 0);
+    glUniform1f(post_.at("uGlowIntensity"), s.post.glowIntensity);
+    glUniform1f(post_.at("uVignette"), s.vignette);
+    glUniform1f(post_.at("uGrain"), s.grain);
+    glUniform1f(post_.at("uBlur"), s.post.blur);
+    glUniform2f(post_.at("uTexel"), 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+    glUniform1f(post_.at("uTime"), static_cast<float>(frames_ % 977) * 0.731f);
+    if (glow) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, glowA_.color);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glBindTexture(GL_TEXTURE_2D, scene_.color);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::flushWorldLines(const Mat4& vp) {
     if (lines_.empty()) return;
     glUseProgram(flat_.id);
-    glUniformMatrix4fv(flat_.at("uMvp"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform1i(flat_.at("uMode"), 0);
-    glUniform1i(flat_.at("uFog"), 0);
+    glUniformMatrix4fv(flatU_.mvp, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform1i(flatU_.mode, 0);
+    glUniform1i(flatU_.fog, 0);
     glDisable(GL_DEPTH_TEST);  // paths show through walls: they are for debugging
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -716,8 +1175,8 @@ void GlRenderer::paint2D(Painter2D& p) {
     if (p.empty()) return;
     const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_), -1.0f, 1.0f);
     glUseProgram(flat_.id);
-    glUniformMatrix4fv(flat_.at("uMvp"), 1, GL_FALSE, glm::value_ptr(ortho));
-    glUniform1i(flat_.at("uFog"), 0);
+    glUniformMatrix4fv(flatU_.mvp, 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniform1i(flatU_.fog, 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -736,7 +1195,7 @@ void GlRenderer::paint2D(Painter2D& p) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glUniform1i(flat_.at("uMode"), c.fill == Painter2D::Fill::Solid ? 0 : c.fill == Painter2D::Fill::Texture ? 1 : 2);
+        glUniform1i(flatU_.mode, c.fill == Painter2D::Fill::Solid ? 0 : c.fill == Painter2D::Fill::Texture ? 1 : 2);
         glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture : whiteTexture_);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
         ++drawCalls_;

@@ -5,6 +5,17 @@
 // the one for held objects, clear depth only and draw on top), with the
 // scene's lights and fog; then the interface and the debug overlay in
 // screen pixels.
+//
+// The look has levels, the saved "Calidad" read each frame (0 low, 1
+// middle, 2 high), and a flat switch that keeps the old untextured look as
+// the baseline the cost of the others is measured against:
+//   flat    material colours only, no shadows, no post-effects
+//   0       generated textures, per-pixel lights
+//   1       and their normal maps, the key light's shadow map (1024 pixels,
+//           fixed), the post-effect chain's vignette and film grain
+//   2       and the glow, a down-sampled blur of the bright parts added back
+// Opaque surfaces draw front to back so hidden ones cost little; each draw
+// gets only the lights that reach its bounds.
 
 #include <cstdint>
 #include <filesystem>
@@ -116,6 +127,15 @@ public:
 
     int drawCalls() const { return drawCalls_; }
 
+    enum class Look { Flat, Quality };
+    void setLook(Look look) { look_ = look; }
+    Look look() const { return look_; }
+    // The quality level when the player's settings do not say (tests, tools).
+    void setDefaultQuality(int q) { defaultQuality_ = q; }
+    int quality() const { return quality_; }
+    // Generated textures made so far (each once per material).
+    std::size_t generatedTextures() const { return generatedByKey_.size(); }
+
 private:
     struct GpuMesh {
         std::weak_ptr<const eng::MeshData> source;
@@ -124,23 +144,69 @@ private:
     };
     struct Program {
         GLuint id = 0;
-        std::map<std::string, GLint, std::less<>> uniforms;
-        GLint at(const char* name);
+        GLint at(const char* name) const { return glGetUniformLocation(id, name); }
+    };
+    // Uniform locations of the lit program, looked up once.
+    struct LitUniforms {
+        GLint model, viewProj, normalMat, uvOffset, uvScale, worldUv, tileScale, tex, normalTex, bump, color, emissive,
+            unlit, doubleSided, ambient, dirDir, dirColor, pointCount, pointPos, pointColor, pointRange, spotCount,
+            spotPos, spotDir, spotColor, spotRange, spotCos, fog, fogColor, fogStart, fogEnd, cameraPos, shadow,
+            shadowMap, shadowMat, keyIndex;
+    };
+    struct FlatUniforms {
+        GLint mvp, tex, mode, fog, fogColor, fogStart, fogEnd, cameraPos, model;
     };
     struct LightSet;
+    struct GeneratedGpu {
+        GLuint albedo = 0, normal = 0;
+    };
+    struct TextGpu {
+        std::string text;
+        float size = 0;
+        int alignment = 0, anchor = 0;
+        eng::Vec4 color{0};
+        GLuint vao = 0, vbo = 0;
+        GLsizei count = 0;
+        int lastFrame = 0;
+    };
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
 
     const GpuMesh& mesh(const std::shared_ptr<const eng::MeshData>& data);
     void drawCamera(eng::World& world, eng::RenderSystem& system, eng::Camera& camera, const LightSet& lights);
-    void drawMesh(const eng::MeshRenderer& r, const eng::Material& m);
+    void drawMesh(const eng::MeshRenderer& r, const eng::Material& m, const LightSet& lights);
     void drawText(const eng::TextMesh& t, const eng::Mat4& viewProjection, const eng::RenderSettings& s,
                   eng::Vec3 cameraPos);
+    const GeneratedGpu* generated(const eng::MeshRenderer& r, const eng::Material& m);
+    void sweepText();
+    // The key light's depth from its own view; false when there is none.
+    bool drawShadowMap(eng::RenderSystem& system, const eng::Camera* main, LightSet& lights);
+    void ensureTarget(Target& t, int width, int height, bool depth);
+    void releaseTarget(Target& t);
+    // The post-effect chain: the scene drawn into `scene_` goes to the screen.
+    void postEffects(const eng::RenderSettings& s);
     void flushWorldLines(const eng::Mat4& viewProjection);
     void paint2D(Painter2D& painter);
     void sweepMeshes();
 
     eng::Log& log_;
     Program lit_;
+    LitUniforms litU_{};
     Program flat_;  // textured or coloured quads and lines, 2D and 3D
+    FlatUniforms flatU_{};
+    Program depth_;  // shadow map
+    GLint depthMvp_ = -1;
+    Program post_, glowBright_, blur_;
+    GLuint postVao_ = 0;
+    Target scene_, shadow_, glowA_, glowB_;
+    GLuint shadowTex_ = 0;
+    Look look_ = Look::Quality;
+    int defaultQuality_ = 1;
+    int quality_ = 1;
+    std::map<std::string, GeneratedGpu> generatedByKey_;  // by the generator's fields: copies share
+    std::map<const eng::TextMesh*, TextGpu> texts_;
     GLuint spriteVao_ = 0, spriteVbo_ = 0;
     GLuint whiteTexture_ = 0;
     std::map<std::shared_ptr<eng::Font>, GLuint> fontTextures_;

@@ -4,6 +4,7 @@
 #include "engine/render/components.h"
 #include "engine/render/fly_camera.h"
 #include "engine/render/material.h"
+#include "engine/render/procedural.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/world.h"
 
@@ -11,6 +12,7 @@ namespace eng {
 
 void registerRenderTypes(TypeRegistry& registry) {
     registerMaterialAsset(registry);
+    registerPatternTableAsset(registry);
     registerRenderSection(registry);
     registerRenderComponents(registry);
     registry.add<FlyCamera>("FlyCamera");

@@ -37,8 +37,13 @@ RenderSettings RenderSettings::read(const Json& j, const ReadContext& ctx) {
             FieldCodec<float>::read(value, s.fogStart, at);
         else if (key == "fogEnd")
             FieldCodec<float>::read(value, s.fogEnd, at);
-        else
-            at.problem("unknown key; the render section has ambient, clearColor, fog, fogColor, fogStart, fogEnd");
+        else if (key == "vignette" || key == "grain") {
+            float& f = key == "vignette" ? s.vignette : s.grain;
+            FieldCodec<float>::read(value, f, at);
+            if (f < 0 || f > 1) at.problem("expected 0..1, got " + std::to_string(f));
+        } else
+            at.problem("unknown key; the render section has ambient, clearColor, fog, fogColor, fogStart, fogEnd, "
+                       "vignette, grain");
     }
     if (s.fogEnd <= s.fogStart)
         ctx.at(".fogEnd").problem("must lie beyond fogStart (" + std::to_string(s.fogStart) + "), got " +

@@ -12,7 +12,8 @@
 //
 // The level section:
 //   "render": { "ambient": "#303038", "clearColor": [0.05, 0.05, 0.08],
-//               "fog": true, "fogColor": "#202028", "fogStart": 5, "fogEnd": 40 }
+//               "fog": true, "fogColor": "#202028", "fogStart": 5, "fogEnd": 40,
+//               "vignette": 0.55, "grain": 0.035 }
 
 #include <string>
 #include <vector>
@@ -36,6 +37,16 @@ struct RenderSettings {
     Vec3 fogColor{0.5f, 0.5f, 0.5f};
     float fogStart = 0.0f;
     float fogEnd = 300.0f;
+    // The camera's post-effect chain (drawn at the middle quality and up):
+    // corners darkened by `vignette`, a film's `grain`, and what camera
+    // effects switch on while they run (a glow, a blur).
+    float vignette = 0.55f;
+    float grain = 0.035f;
+    struct PostEffects {
+        bool glow = false;
+        float glowIntensity = 0.8f;
+        float blur = 0.0f;  // 0..1
+    } post;
 
     // Reads the level section; problems name each key.
     static RenderSettings read(const Json& j, const ReadContext& ctx);
