@@ -99,8 +99,16 @@ uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform vec3 uCameraPos;
+uniform bool uSoftFalloff;
 float falloff(float d, float range) {
-    float a = clamp(1.0 - d / max(range, 0.0001), 0.0, 1.0);
+    float x = d / max(range, 0.0001);
+    // The softer curve keeps a room's middle lit and still leaves its
+    // corners dark; the flat look keeps the old one.
+    if (uSoftFalloff) {
+        float a = clamp(1.0 - x * x, 0.0, 1.0);
+        return a * a;
+    }
+    float a = clamp(1.0 - x, 0.0, 1.0);
     return a * a;
 }
 // The relief of the normal map, in a frame built from the screen-space
@@ -460,7 +468,8 @@ bool GlRenderer::init(std::string* error) {
              L.at("uDirColor"), L.at("uPointCount"), L.at("uPointPos"), L.at("uPointColor"), L.at("uPointRange"),
              L.at("uSpotCount"), L.at("uSpotPos"), L.at("uSpotDir"), L.at("uSpotColor"), L.at("uSpotRange"),
              L.at("uSpotCos"), L.at("uFog"), L.at("uFogColor"), L.at("uFogStart"), L.at("uFogEnd"),
-             L.at("uCameraPos"), L.at("uShadow"), L.at("uShadowMap"), L.at("uShadowMat"), L.at("uKeyIndex")};
+             L.at("uCameraPos"), L.at("uShadow"), L.at("uShadowMap"), L.at("uShadowMat"), L.at("uKeyIndex"),
+             L.at("uSoftFalloff")};
     const Program& F = flat_;
     flatU_ = {F.at("uMvp"),    F.at("uTex"),      F.at("uMode"),      F.at("uFog"),  F.at("uFogColor"),
               F.at("uFogStart"), F.at("uFogEnd"), F.at("uCameraPos"), -1};
@@ -853,6 +862,7 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
     glUniform1f(u.fogEnd, s.fogEnd);
     glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
     glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(L.shadowMat));
+    glUniform1i(u.softFalloff, quality_ >= 0 ? 1 : 0);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, L.key ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);

@@ -151,7 +151,7 @@ private:
         GLint model, viewProj, normalMat, uvOffset, uvScale, worldUv, tileScale, tex, normalTex, bump, color, emissive,
             unlit, doubleSided, ambient, dirDir, dirColor, pointCount, pointPos, pointColor, pointRange, spotCount,
             spotPos, spotDir, spotColor, spotRange, spotCos, fog, fogColor, fogStart, fogEnd, cameraPos, shadow,
-            shadowMap, shadowMat, keyIndex;
+            shadowMap, shadowMat, keyIndex, softFalloff;
     };
     struct FlatUniforms {
         GLint mvp, tex, mode, fog, fogColor, fogStart, fogEnd, cameraPos, model;

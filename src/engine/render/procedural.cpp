@@ -79,7 +79,7 @@ float blocks(float u, float v, int rows, int columns, float mortar, bool offset,
     // The gap in units of a block's height, so mortar looks even both ways.
     const float aspect = static_cast<float>(rows) / static_cast<float>(std::max(columns, 1));
     const float edge = std::min(std::min(lx, 1 - lx) / aspect, std::min(ly, 1 - ly));
-    const float face = 0.85f + 0.15f * cellHash(col % std::max(columns, 1), row, seed);
+    const float face = 0.9f + 0.1f * cellHash(col % std::max(columns, 1), row, seed);
     return smooth(mortar * 0.5f, mortar, edge) * face;
 }
 
