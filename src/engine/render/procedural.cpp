@@ -136,7 +136,7 @@ GeneratedTexture generateTexture(const TextureGenerator& g, int size) {
     const Pattern* p = g.table ? g.table->find(g.pattern) : nullptr;
     const float z = static_cast<float>(g.seed % 1024) * 0.618f;
 
-    std::vector<float> height(n, 0.5f), accent(n, 0.0f), grime(n, 0.0f);
+    std::vector<float> height(n, p ? 0.5f : 1.0f), accent(n, 0.0f), grime(n, 0.0f);
     float heightWeight = 0;
     if (p)
         for (const auto& l : p->layers)
@@ -159,7 +159,7 @@ GeneratedTexture generateTexture(const TextureGenerator& g, int size) {
                 height[i] = heightWeight > 0 ? std::clamp(h / heightWeight, 0.0f, 1.0f) : 0.5f;
                 accent[i] = std::clamp(a, 0.0f, 1.0f);
             }
-            grime[i] = octaves(u, v, 4, 3, z + 9.1f, g.seed + 101, Sum::Plain);
+            if (p) grime[i] = octaves(u, v, 4, 3, z + 9.1f, g.seed + 101, Sum::Plain);
         }
 
     t.albedo.resize(n * 4);

@@ -1,0 +1,147 @@
+// The look of the dressed maps, drawn in the test process at 1280x720 on
+// the offscreen surface at the middle quality: walls and floors carry
+// texture detail that the flat look (the old grey boxes) does not, each
+// first view has lit and dark parts, and the sewer's hunter shows its
+// figure's palette where it stands.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "app/gl_renderer.h"
+#include "app/windowed_game.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/prefs/preferences.h"
+#include "engine/render/components.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "temp_project.h"
+
+namespace {
+
+using corvalt::app::GlRenderer;
+using corvalt::app::WindowedGame;
+
+struct Frame {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;  // RGBA, top row first
+    float luma(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+        return 0.299f * px[i] + 0.587f * px[i + 1] + 0.114f * px[i + 2];
+    }
+    // Mean absolute difference of neighbouring pixels in a box: the fine
+    // detail a texture gives and a flat-coloured surface lacks.
+    double detail(int x0, int y0, int x1, int y1) const {
+        double sum = 0;
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++n) sum += std::fabs(luma(x + 1, y) - luma(x, y)) + std::fabs(luma(x, y + 1) - luma(x, y));
+        return sum / std::max(n, 1);
+    }
+    float percentile(float p) const {
+        std::vector<float> l;
+        for (int y = 0; y < h; y += 4)
+            for (int x = 0; x < w * 7 / 10; x += 4) l.push_back(luma(x, y));  // left of the on-screen buttons
+        std::sort(l.begin(), l.end());
+        return l[static_cast<std::size_t>(p * static_cast<float>(l.size() - 1))];
+    }
+};
+
+struct MapRun {
+    std::ostringstream out;
+    corvalt::test::TempProject data;
+    std::unique_ptr<WindowedGame> game;
+    bool start(const std::string& scene, GlRenderer::Look look) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        corvalt::app::RunOptions o;
+        o.scene = scene;
+        o.dataDir = data.root().string();
+        game = std::make_unique<WindowedGame>(o, out);
+        if (game->start(/*allowOffscreen=*/true, /*vsync=*/false) != 0) return false;
+        game->renderer().setLook(look);
+        if (auto* prefs = game->world().services().prefs) prefs->setInt("Calidad", 1);
+        return true;
+    }
+    Frame after(int frames) {
+        for (int i = 0; i < frames; ++i) game->frame(1.0f / 60.0f);
+        Frame f;
+        f.w = game->renderer().width();
+        f.h = game->renderer().height();
+        f.px = game->renderer().readPixels();
+        return f;
+    }
+};
+
+struct MapCase {
+    const char* scene;
+    // A box of the first view on walls and floor, away from the on-screen buttons.
+    int x0, y0, x1, y1;
+};
+
+TEST(Look, EachDressedMapsFirstViewHasTextureDetailAndLightAndDark) {
+    const MapCase cases[] = {{"2StSewer", 40, 120, 880, 700}, {"3StBase", 40, 120, 880, 700}, {"6STWeapon", 40, 120, 880, 700}};
+    for (const auto& c : cases) {
+        MapRun dressed, flat;
+        if (!dressed.start(c.scene, GlRenderer::Look::Quality)) GTEST_SKIP() << "no GL here: " << dressed.out.str();
+        ASSERT_TRUE(flat.start(c.scene, GlRenderer::Look::Flat));
+        const Frame d = dressed.after(8), f = flat.after(8);
+        ASSERT_EQ(d.w, 1280);
+        ASSERT_EQ(d.h, 720);
+        const double textured = d.detail(c.x0, c.y0, c.x1, c.y1), plain = f.detail(c.x0, c.y0, c.x1, c.y1);
+        EXPECT_GT(textured, 2.0) << c.scene << ": walls and floor carry texture";
+        EXPECT_GT(textured, 2.5 * plain) << c.scene << ": more detail than the flat look's " << plain;
+        EXPECT_GT(dressed.game->renderer().generatedTextures(), 2u) << c.scene;
+        EXPECT_EQ(flat.game->renderer().generatedTextures(), 0u) << c.scene << ": the flat look generates nothing";
+        // A lit area and a dark one: lamps fall off into dark corners.
+        EXPECT_GT(d.percentile(0.97f), 40.0f) << c.scene << ": something is lit";
+        EXPECT_LT(d.percentile(0.10f), 14.0f) << c.scene << ": and somewhere is dark";
+        EXPECT_GT(d.percentile(0.97f) - d.percentile(0.10f), 30.0f) << c.scene;
+    }
+}
+
+TEST(Look, TheSewerHunterShowsItsFigureWhereItStands) {
+    MapRun run;
+    if (!run.start("2StSewer", GlRenderer::Look::Quality)) GTEST_SKIP() << "no GL here: " << run.out.str();
+    run.after(5);
+    eng::World& w = run.game->world();
+    eng::GameObject* hunter = w.find("SewerHunter/Hunter");
+    ASSERT_TRUE(hunter);
+    // In the chamber, 4 m in front of the player, facing him, before its night starts.
+    if (auto* agent = hunter->getComponent<eng::NavAgent>()) agent->warp({0, 0.95f, 1.5f});
+    hunter->transform().setPosition({0, 0.95f, 1.5f});
+    const Frame f = run.after(2);
+    if (const char* keep = std::getenv("CORVALT_LOOK_PNG")) run.game->renderer().writePng(keep, nullptr);
+    const eng::Camera* cam = eng::Camera::main(w);
+    ASSERT_TRUE(cam);
+    // The figure's bounds on the screen.
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    int parts = 0;
+    for (eng::Renderer* r : hunter->getComponentsInChildren<eng::Renderer>()) {
+        const eng::Aabb b = r->worldBounds();
+        for (int k = 0; k < 8; ++k) {
+            const eng::Vec3 corner{k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z};
+            const eng::Vec3 s = cam->worldToScreenPoint(corner);
+            minX = std::min(minX, s.x), maxX = std::max(maxX, s.x), minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
+        }
+        ++parts;
+    }
+    ASSERT_GE(parts, 10) << "a figure of head, torso, arms, hands, legs and eyes, not one capsule";
+    ASSERT_LT(minX, maxX);
+    int eyes = 0, figure = 0, inside = 0;
+    for (int y = std::max(0, static_cast<int>(f.h - maxY)); y < std::min(f.h, static_cast<int>(f.h - minY)); ++y)
+        for (int x = std::max(0, static_cast<int>(minX)); x < std::min(f.w, static_cast<int>(maxX)); ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(f.w) + static_cast<std::size_t>(x)) * 4;
+            const int r = f.px[i], g = f.px[i + 1], b = f.px[i + 2];
+            ++inside;
+            if (r > 200 && g > 180 && b < r - 20) ++eyes;          // the eyes' glow
+            if (r > 30 && r >= b && std::abs(r - g) < 60) ++figure;  // grey skin and brown rags, lit
+        }
+    EXPECT_GT(eyes, 4) << "eyes that catch the light, in bounds of " << inside << " pixels";
+    EXPECT_GT(figure, inside / 20) << "the figure's palette fills part of its bounds";
+}
+
+}  // namespace
