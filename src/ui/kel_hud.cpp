@@ -7,6 +7,8 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/render/components.h"
+#include "game/game_gestor.h"
 #include "interaction/interaction_manager.h"
 
 namespace corvalt {
@@ -83,6 +85,16 @@ void KelHud::initialize() {
 void KelHud::update() {
     if (const InteractionManagerScript* manager = InteractionManagerScript::Instance) myHUDData = manager->GetHUDData();
     updateHUD();
+    // Kills and cinematics show the scene alone: the HUD and its on-screen
+    // buttons step aside while the director plays a cinematic or the camera
+    // rides an enemy's mount, and come back after.
+    const GameGestor* director = GameGestor::Instance;
+    const eng::Camera* camera = eng::Camera::main(world());
+    const bool aside = (director && director->enCinematica) || (camera && camera->transform().parent() != nullptr);
+    if (aside != steppedAside_) {
+        steppedAside_ = aside;
+        if (auto* canvas = gameObject().getComponent<eng::Canvas>()) canvas->setEnabled(!aside);
+    }
 }
 
 eng::GameObject* KelHud::findChild(const std::string& name) const {
