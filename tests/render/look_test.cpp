@@ -14,6 +14,7 @@
 
 #include "app/gl_renderer.h"
 #include "app/windowed_game.h"
+#include "cinematics/simple_cam_controller.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/components.h"
@@ -144,4 +145,50 @@ TEST(Look, TheSewerHunterShowsItsFigureWhereItStands) {
     EXPECT_GT(figure, inside / 20) << "the figure's palette fills part of its bounds";
 }
 
+// The kill close-up as the kill scene sets it: the camera on the hunter's
+// mount. The face fills the middle of the view, and the HUD has stepped
+// aside: where its buttons are drawn (bottom right) there is only scene.
+TEST(Look, TheKillCloseUpShowsTheHuntersFaceWithoutTheHud) {
+    MapRun run;
+    if (!run.start("2StSewer", GlRenderer::Look::Quality)) GTEST_SKIP() << "no GL here: " << run.out.str();
+    const Frame before = run.after(5);
+    eng::World& w = run.game->world();
+    eng::GameObject* hunter = w.find("SewerHunter/Hunter");
+    eng::GameObject* mount = w.find("SewerHunter/Hunter/CamMount");
+    ASSERT_TRUE(hunter && mount);
+    if (auto* agent = hunter->getComponent<eng::NavAgent>()) agent->warp({0, 0.95f, 1.5f});
+    hunter->transform().setPosition({0, 0.95f, 1.5f});
+    corvalt::SimpleCamController* cam = corvalt::SimpleCamController::instance();
+    ASSERT_TRUE(cam);
+    mount->transform().setRotation(eng::identityQuat());  // as the kill scene turns it
+    cam->LookHunter(false, nullptr, mount);
+    const Frame f = run.after(3);
+    if (const char* keep = std::getenv("CORVALT_KILL_PNG")) run.game->renderer().writePng(keep, nullptr);
+    // The HUD's buttons: light grey squares at the bottom right before, gone now.
+    const auto grey = [](const Frame& fr) {
+        int n = 0;
+        for (int y = 420; y < 660; y += 2)
+            for (int x = 940; x < 1220; x += 2) {
+                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(fr.w) + static_cast<std::size_t>(x)) * 4;
+                const int r = fr.px[i], g = fr.px[i + 1], b = fr.px[i + 2];
+                n += r > 70 && std::abs(r - g) < 10 && std::abs(g - b) < 10;
+            }
+        return n;
+    };
+    ASSERT_GT(grey(before), 3000) << "the HUD's buttons show in play";
+    EXPECT_LT(grey(f), 300) << "and not in the kill close-up";
+    // The face: skin and eyes fill the middle third of the view.
+    int skin = 0, eyes = 0, n = 0;
+    for (int y = f.h / 3; y < 2 * f.h / 3; y += 2)
+        for (int x = f.w / 3; x < 2 * f.w / 3; x += 2, ++n) {
+            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(f.w) + static_cast<std::size_t>(x)) * 4;
+            const int r = f.px[i], g = f.px[i + 1], b = f.px[i + 2];
+            skin += r > 35 && r >= b && std::abs(r - g) < 50;
+            eyes += r > 200 && g > 180 && b < r - 20;
+        }
+    EXPECT_GT(skin, n / 2) << "the face fills the view";
+    EXPECT_GT(eyes, 20) << "with its eyes";
+}
+
 }  // namespace
+
