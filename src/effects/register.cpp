@@ -4,6 +4,9 @@
 #include "effects/look_at.h"
 #include "effects/rotate_loop.h"
 #include "effects/animated_water.h"
+#include "effects/blink.h"
+#include "effects/follow_curve.h"
+#include "effects/hypnosis.h"
 #include "effects/quita_light_beam.h"
 #include "effects/mesh_visible_siempre.h"
 #include "effects/change_outline.h"
@@ -33,6 +36,9 @@ void registerEffectsTypes(eng::TypeRegistry& registry) {
     registry.add<ReplacementShaderEffect>("ReplacementShaderEffect");
     registry.add<Frames>("Frames");
     registry.add<FigureRig>("FigureRig");
+    registry.add<Blink>("Blink");
+    registry.add<Hypnosis>("Hypnosis");
+    registry.add<FollowCurve>("FollowCurve");
     registry.add<LightFlicker>("LightFlicker");
     registry.add<BendingSegment>("BendingSegment");
     registry.add<NonAffectedJoints>("NonAffectedJoints");
