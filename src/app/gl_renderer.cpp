@@ -1116,7 +1116,8 @@ void GlRenderer::postEffects(const eng::RenderSettings& s) {
     const bool glow = quality_ >= 2 || s.post.glow;
     if (glow) {
         // The bright parts at a quarter of the size, blurred there: cheap and wide.
-        const int w = std::max(width_ / 4, 1), h = std::max(height_ / 4, 1);
+        const int down = 1 << std::clamp(s.post.glowDownRes, 0, 4);
+        const int w = std::max(width_ / down, 1), h = std::max(height_ / down, 1);
         ensureTarget(glowA_, w, h, false);
         ensureTarget(glowB_, w, h, false);
         glViewport(0, 0, w, h);
@@ -1127,13 +1128,14 @@ void GlRenderer::postEffects(const eng::RenderSettings& s) {
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glUseProgram(blur_.id);
         const GLint step = blur_.at("uStep");
-        for (int i = 0; i < 2; ++i) {
+        const float size = std::clamp(s.post.glowSize, 0.1f, 8.0f);
+        for (int i = 0; i < std::clamp(s.post.glowIterations, 1, 8); ++i) {
             glBindFramebuffer(GL_FRAMEBUFFER, glowB_.fbo);
-            glUniform2f(step, 1.0f / static_cast<float>(w), 0);
+            glUniform2f(step, size / static_cast<float>(w), 0);
             glBindTexture(GL_TEXTURE_2D, glowA_.color);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             glBindFramebuffer(GL_FRAMEBUFFER, glowA_.fbo);
-            glUniform2f(step, 0, 1.0f / static_cast<float>(h));
+            glUniform2f(step, 0, size / static_cast<float>(h));
             glBindTexture(GL_TEXTURE_2D, glowB_.color);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             drawCalls_ += 2;

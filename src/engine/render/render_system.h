@@ -45,7 +45,12 @@ struct RenderSettings {
     struct PostEffects {
         bool glow = false;
         float glowIntensity = 0.8f;
+        int glowIterations = 2;
+        int glowDownRes = 2;  // the glow is drawn at 1 / 2^glowDownRes of the size
+        float glowSize = 1.0f;
         float blur = 0.0f;  // 0..1
+        bool replacement = false;  // every surface in overDrawColor, added up
+        Vec4 overDrawColor{0.1f, 0.04f, 0.02f, 1};
     } post;
 
     // Reads the level section; problems name each key.
