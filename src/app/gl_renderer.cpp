@@ -46,11 +46,14 @@ uniform mat4 uShadowMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#ifdef SHADOW
 out vec4 vShadow;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
+#ifdef TEXTURED
     if (uWorldUv) {
         // Generated surfaces tile by position, so a long wall and a small
         // crate show texels of the same size.
@@ -60,7 +63,12 @@ void main() {
     } else {
         vUv = aUv * uUvScale + uUvOffset;
     }
+#else
+    vUv = aUv * uUvScale + uUvOffset;
+#endif
+#ifdef SHADOW
     vShadow = uShadowMat * w;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -69,7 +77,9 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+#ifdef SHADOW
 in vec4 vShadow;
+#endif
 out vec4 fragColor;
 uniform sampler2D uTex;
 uniform sampler2D uNormalTex;
@@ -104,13 +114,14 @@ float falloff(float d, float range) {
     float x = d / max(range, 0.0001);
     // The softer curve keeps a room's middle lit and still leaves its
     // corners dark; the flat look keeps the old one.
-    if (uSoftFalloff) {
-        float a = clamp(1.0 - x * x, 0.0, 1.0);
-        return a * a;
-    }
+#ifdef TEXTURED
+    float a = clamp(1.0 - x * x, 0.0, 1.0);
+#else
     float a = clamp(1.0 - x, 0.0, 1.0);
+#endif
     return a * a;
 }
+#ifdef BUMP
 // The relief of the normal map, in a frame built from the screen-space
 // derivatives, so meshes need no tangents.
 vec3 bumped(vec3 n) {
@@ -125,6 +136,8 @@ vec3 bumped(vec3 n) {
     vec3 tn = texture(uNormalTex, vUv).xyz * 2.0 - 1.0;
     return normalize(mat3(t * inv, b * inv, n) * tn);
 }
+#endif
+#ifdef SHADOW
 float lit() {
     if (!uShadow || vShadow.w <= 0.0) return 1.0;
     vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
@@ -133,21 +146,30 @@ float lit() {
     return 0.25 * (texture(uShadowMap, s + vec3(-t, -t, 0)) + texture(uShadowMap, s + vec3(t, -t, 0)) +
                    texture(uShadowMap, s + vec3(-t, t, 0)) + texture(uShadowMap, s + vec3(t, t, 0)));
 }
+#endif
 void main() {
+#ifdef NO_TEXTURE
+    vec4 base = uColor;
+#else
     vec4 base = uColor * texture(uTex, vUv);
+#endif
     vec3 c;
     if (uUnlit) {
         c = base.rgb + uEmissive;
     } else {
         vec3 n = normalize(vNormal);
         if (uDoubleSided && !gl_FrontFacing) n = -n;
+#ifdef BUMP
         if (uBump) n = bumped(n);
+#endif
         vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
         for (int i = 0; i < uPointCount; ++i) {
             vec3 L = uPointPos[i] - vWorld;
             float d = length(L);
             vec3 add = uPointColor[i] * max(dot(n, L / max(d, 0.0001)), 0.0) * falloff(d, uPointRange[i]);
+#ifdef SHADOW
             if (i == uKeyIndex) add *= lit();
+#endif
             light += add;
         }
         for (int i = 0; i < uSpotCount; ++i) {
@@ -156,7 +178,9 @@ void main() {
             vec3 l = L / max(d, 0.0001);
             float cone = smoothstep(uSpotCos[i], mix(uSpotCos[i], 1.0, 0.25), dot(-l, uSpotDir[i]));
             vec3 add = uSpotColor[i] * max(dot(n, l), 0.0) * falloff(d, uSpotRange[i]) * cone;
+#ifdef SHADOW
             if (i + 8 == uKeyIndex) add *= lit();
+#endif
             light += add;
         }
         c = base.rgb * light + uEmissive;
@@ -304,10 +328,18 @@ GLuint compile(GLenum type, const char* source, std::string* error) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string* error) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+// The source with `defines` after its #version line.
+std::string withDefines(const char* source, const char* defines) {
+    std::string s(source);
+    const std::size_t eol = s.find('\n');
+    return s.substr(0, eol + 1) + defines + s.substr(eol + 1);
+}
+
+GLuint link(const char* vs, const char* fs, std::string* error, const char* defines = "") {
+    const std::string vsrc = withDefines(vs, defines), fsrc = withDefines(fs, defines);
+    GLuint v = compile(GL_VERTEX_SHADER, vsrc.c_str(), error);
     if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fsrc.c_str(), error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -443,13 +475,21 @@ GlRenderer::~GlRenderer() {
     }
     for (Target* t : {&scene_, &shadow_, &glowA_, &glowB_}) releaseTarget(*t);
     if (postVao_) glDeleteVertexArrays(1, &postVao_);
-    for (Program* p : {&lit_, &flat_, &depth_, &post_, &glowBright_, &blur_})
+    for (auto& variant : litVariants_)
+        if (variant.program.id) glDeleteProgram(variant.program.id);
+    for (Program* p : {&flat_, &depth_, &post_, &glowBright_, &blur_})
         if (p->id) glDeleteProgram(p->id);
 }
 
 bool GlRenderer::init(std::string* error) {
-    lit_.id = link(kLitVertex, kLitFragment, error);
-    if (!lit_.id) return false;
+    // One lit program per look: code a level does not use is not in its
+    // shader at all (a software renderer pays for every branch it compiles).
+    const char* variants[kLitVariants] = {"", "#define TEXTURED 1\n", "#define TEXTURED 1\n#define BUMP 1\n#define SHADOW 1\n",
+                                          "#define NO_TEXTURE 1\n"};
+    for (int i = 0; i < kLitVariants; ++i) {
+        litVariants_[i].program.id = link(kLitVertex, kLitFragment, error, variants[i]);
+        if (!litVariants_[i].program.id) return false;
+    }
     flat_.id = link(kFlatVertex, kFlatFragment, error);
     if (!flat_.id) return false;
     for (auto [prog, vs, fs] : {std::tuple{&depth_, kDepthVertex, kDepthFragment},
@@ -461,15 +501,17 @@ bool GlRenderer::init(std::string* error) {
     }
     depthMvp_ = depth_.at("uMvp");
     glGenVertexArrays(1, &postVao_);
-    const Program& L = lit_;
-    litU_ = {L.at("uModel"), L.at("uViewProj"), L.at("uNormalMat"), L.at("uUvOffset"), L.at("uUvScale"),
-             L.at("uWorldUv"), L.at("uTileScale"), L.at("uTex"), L.at("uNormalTex"), L.at("uBump"), L.at("uColor"),
-             L.at("uEmissive"), L.at("uUnlit"), L.at("uDoubleSided"), L.at("uAmbient"), L.at("uDirDir"),
-             L.at("uDirColor"), L.at("uPointCount"), L.at("uPointPos"), L.at("uPointColor"), L.at("uPointRange"),
-             L.at("uSpotCount"), L.at("uSpotPos"), L.at("uSpotDir"), L.at("uSpotColor"), L.at("uSpotRange"),
-             L.at("uSpotCos"), L.at("uFog"), L.at("uFogColor"), L.at("uFogStart"), L.at("uFogEnd"),
-             L.at("uCameraPos"), L.at("uShadow"), L.at("uShadowMap"), L.at("uShadowMat"), L.at("uKeyIndex"),
-             L.at("uSoftFalloff")};
+    for (auto& variant : litVariants_) {
+        const Program& L = variant.program;
+        variant.u = {L.at("uModel"), L.at("uViewProj"), L.at("uNormalMat"), L.at("uUvOffset"), L.at("uUvScale"),
+                     L.at("uWorldUv"), L.at("uTileScale"), L.at("uTex"), L.at("uNormalTex"), L.at("uBump"), L.at("uColor"),
+                     L.at("uEmissive"), L.at("uUnlit"), L.at("uDoubleSided"), L.at("uAmbient"), L.at("uDirDir"),
+                     L.at("uDirColor"), L.at("uPointCount"), L.at("uPointPos"), L.at("uPointColor"), L.at("uPointRange"),
+                     L.at("uSpotCount"), L.at("uSpotPos"), L.at("uSpotDir"), L.at("uSpotColor"), L.at("uSpotRange"),
+                     L.at("uSpotCos"), L.at("uFog"), L.at("uFogColor"), L.at("uFogStart"), L.at("uFogEnd"),
+                     L.at("uCameraPos"), L.at("uShadow"), L.at("uShadowMap"), L.at("uShadowMat"), L.at("uKeyIndex"),
+                     L.at("uSoftFalloff")};
+    }
     const Program& F = flat_;
     flatU_ = {F.at("uMvp"),    F.at("uTex"),      F.at("uMode"),      F.at("uFog"),  F.at("uFogColor"),
               F.at("uFogStart"), F.at("uFogEnd"), F.at("uCameraPos"), -1};
@@ -488,10 +530,12 @@ bool GlRenderer::init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    glUseProgram(lit_.id);
-    glUniform1i(litU_.tex, 0);
-    glUniform1i(litU_.normalTex, 1);
-    glUniform1i(litU_.shadowMap, 2);
+    for (const auto& variant : litVariants_) {
+        glUseProgram(variant.program.id);
+        glUniform1i(variant.u.tex, 0);
+        glUniform1i(variant.u.normalTex, 1);
+        glUniform1i(variant.u.shadowMap, 2);
+    }
     glUseProgram(flat_.id);
     glUniform1i(flatU_.tex, 0);
     glUseProgram(post_.id);
@@ -678,6 +722,7 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
         quality_ = std::clamp(prefs ? prefs->getInt(corvalt::keys::Calidad.name, 0) : defaultQuality_, 0, 2);
     }
     const eng::RenderSettings& s = system.settings();
+    frameVariant_ = quality_ < 0 ? 0 : quality_ == 0 ? 1 : 2;
 
     LightSet lights;
     const eng::Camera* main = system.mainCamera();
@@ -850,23 +895,28 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
-    const LitUniforms& u = litU_;
-    glUseProgram(lit_.id);
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform3fv(u.ambient, 1, glm::value_ptr(s.ambient));
-    glUniform3fv(u.dirDir, 1, glm::value_ptr(L.dirDir));
-    glUniform3fv(u.dirColor, 1, glm::value_ptr(L.dirColor));
-    glUniform1i(u.fog, s.fog ? 1 : 0);
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(s.fogColor));
-    glUniform1f(u.fogStart, s.fogStart);
-    glUniform1f(u.fogEnd, s.fogEnd);
-    glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
-    glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(L.shadowMat));
-    glUniform1i(u.softFalloff, quality_ >= 0 ? 1 : 0);
+    // The frame's uniforms, in the frame's program and in the one for
+    // untextured surfaces of the flat look.
+    for (LitVariant* variant : {&litVariants_[frameVariant_], &litVariants_[kUntextured]}) {
+        const LitUniforms& u = variant->u;
+        glUseProgram(variant->program.id);
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(s.ambient));
+        glUniform3fv(u.dirDir, 1, glm::value_ptr(L.dirDir));
+        glUniform3fv(u.dirColor, 1, glm::value_ptr(L.dirColor));
+        glUniform1i(u.fog, s.fog ? 1 : 0);
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(s.fogColor));
+        glUniform1f(u.fogStart, s.fogStart);
+        glUniform1f(u.fogEnd, s.fogEnd);
+        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+        glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(L.shadowMat));
+        glUniform1i(u.softFalloff, quality_ >= 0 ? 1 : 0);
+    }
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, L.key ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
 
+    currentVariant_ = -1;
     for (const Item& it : opaque) {
         const auto* m = static_cast<const eng::MeshRenderer*>(it.r);
         drawMesh(*m, m->drawnMaterial(), L);
@@ -879,10 +929,10 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
     glDepthMask(GL_FALSE);
     for (const Item& it : blended) {
         if (const auto* m = dynamic_cast<const eng::MeshRenderer*>(it.r)) {
-            glUseProgram(lit_.id);
             drawMesh(*m, m->drawnMaterial(), L);
         } else if (const auto* t = dynamic_cast<const eng::TextMesh*>(it.r)) {
             drawText(*t, vp, s, eye);
+            currentVariant_ = -1;  // the text's program is in use now
         }
     }
     glDepthMask(GL_TRUE);
@@ -902,13 +952,21 @@ const GlRenderer::GeneratedGpu* GlRenderer::generated(const eng::MeshRenderer&, 
 }
 
 void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m, const LightSet& L) {
-    const LitUniforms& u = litU_;
+    const GeneratedGpu* gen = generated(r, m);
+    // A surface with no texture at all skips the texture fetch: on a
+    // software renderer that is a good part of every pixel.
+    const bool untextured = !gen && m.texturePath.empty();
+    const int v = untextured && frameVariant_ == 0 ? kUntextured : frameVariant_;
+    if (v != currentVariant_) {
+        glUseProgram(litVariants_[v].program.id);
+        currentVariant_ = v;
+    }
+    const LitUniforms& u = litVariants_[v].u;
     const GpuMesh& g = mesh(r.meshData());
     const Mat4 model = r.transform().localToWorld() * r.meshToObject();
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
-    const GeneratedGpu* gen = generated(r, m);
     // A generated texture carries the colours; the renderer's tint still applies.
     const Vec4 color = gen ? Vec4(1, 1, 1, m.color.w) * r.color : m.color * r.color;
     glUniform4fv(u.color, 1, glm::value_ptr(color));

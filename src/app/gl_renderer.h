@@ -192,8 +192,16 @@ private:
     void sweepMeshes();
 
     eng::Log& log_;
-    Program lit_;
-    LitUniforms litU_{};
+    struct LitVariant {
+        Program program;
+        LitUniforms u{};
+    };
+    // Flat, textured, textured with bumps and shadows, and flat without a texture.
+    static constexpr int kLitVariants = 4;
+    static constexpr int kUntextured = 3;
+    LitVariant litVariants_[kLitVariants];
+    int frameVariant_ = 0;    // this frame's look
+    int currentVariant_ = -1;  // the program in use while drawing
     Program flat_;  // textured or coloured quads and lines, 2D and 3D
     FlatUniforms flatU_{};
     Program depth_;  // shadow map
