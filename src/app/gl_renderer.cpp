@@ -142,9 +142,13 @@ float lit() {
     if (!uShadow || vShadow.w <= 0.0) return 1.0;
     vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+#ifdef PCF
     const float t = 1.0 / 1024.0;
     return 0.25 * (texture(uShadowMap, s + vec3(-t, -t, 0)) + texture(uShadowMap, s + vec3(t, -t, 0)) +
                    texture(uShadowMap, s + vec3(-t, t, 0)) + texture(uShadowMap, s + vec3(t, t, 0)));
+#else
+    return texture(uShadowMap, s);  // the linear compare already blends four texels
+#endif
 }
 #endif
 void main() {
@@ -484,8 +488,9 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(std::string* error) {
     // One lit program per look: code a level does not use is not in its
     // shader at all (a software renderer pays for every branch it compiles).
-    const char* variants[kLitVariants] = {"", "#define TEXTURED 1\n", "#define TEXTURED 1\n#define BUMP 1\n#define SHADOW 1\n",
-                                          "#define NO_TEXTURE 1\n"};
+    const char* variants[kLitVariants] = {"", "#define TEXTURED 1\n", "#define TEXTURED 1\n#define SHADOW 1\n",
+                                          "#define NO_TEXTURE 1\n",
+                                          "#define TEXTURED 1\n#define BUMP 1\n#define SHADOW 1\n#define PCF 1\n"};
     for (int i = 0; i < kLitVariants; ++i) {
         litVariants_[i].program.id = link(kLitVertex, kLitFragment, error, variants[i]);
         if (!litVariants_[i].program.id) return false;
@@ -722,7 +727,7 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
         quality_ = std::clamp(prefs ? prefs->getInt(corvalt::keys::Calidad.name, 0) : defaultQuality_, 0, 2);
     }
     const eng::RenderSettings& s = system.settings();
-    frameVariant_ = quality_ < 0 ? 0 : quality_ == 0 ? 1 : 2;
+    frameVariant_ = quality_ < 0 ? 0 : quality_ == 0 ? 1 : quality_ == 1 ? 2 : 4;
 
     LightSet lights;
     const eng::Camera* main = system.mainCamera();
@@ -985,7 +990,7 @@ void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m, co
     glUniform1f(u.tileScale, gen ? std::max(m.generator->scale, 0.05f) : 1.0f);
     glUniform1i(u.unlit, m.unlit ? 1 : 0);
     glUniform1i(u.doubleSided, m.doubleSided ? 1 : 0);
-    const bool bump = gen && quality_ >= 1 && m.generator->bump > 0;
+    const bool bump = gen && quality_ >= 2 && m.generator->bump > 0;
     glUniform1i(u.bump, bump ? 1 : 0);
     if (bump) {
         glActiveTexture(GL_TEXTURE1);

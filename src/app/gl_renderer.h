@@ -11,9 +11,10 @@
 // the baseline the cost of the others is measured against:
 //   flat    material colours only, no shadows, no post-effects
 //   0       generated textures, per-pixel lights
-//   1       and their normal maps, the key light's shadow map (1024 pixels,
-//           fixed), the post-effect chain's vignette and film grain
-//   2       and the glow, a down-sampled blur of the bright parts added back
+//   1       and the key light's shadow map (1024 pixels, fixed), the
+//           post-effect chain's vignette and film grain
+//   2       and the textures' normal maps, softer shadow edges, and the
+//           glow, a down-sampled blur of the bright parts added back
 // Opaque surfaces draw front to back so hidden ones cost little; each draw
 // gets only the lights that reach its bounds.
 
@@ -196,8 +197,9 @@ private:
         Program program;
         LitUniforms u{};
     };
-    // Flat, textured, textured with bumps and shadows, and flat without a texture.
-    static constexpr int kLitVariants = 4;
+    // Flat, textured, textured with shadows, flat without a texture, and
+    // textured with bumps and filtered shadows.
+    static constexpr int kLitVariants = 5;
     static constexpr int kUntextured = 3;
     LitVariant litVariants_[kLitVariants];
     int frameVariant_ = 0;    // this frame's look
