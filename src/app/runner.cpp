@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include "app/scene_start.h"
 #include "app/services_setup.h"
 
 #include <cinttypes>
@@ -81,7 +82,7 @@ int runHeadless(const RunOptions& options, std::ostream& out) {
         out << "corvalt: there is no scene '" << options.scene << "' in " << (root / "levels").string() << '\n';
         return 2;
     }
-    auto load = world.loadSceneAsync(options.scene);
+    auto load = startScene(world, options.scene);
     // A frame bound, not a time bound: a paused game must still end its run.
     const double seconds = options.seconds.value_or(kDefaultSeconds);
     const std::uint64_t frames = options.frames ? *options.frames

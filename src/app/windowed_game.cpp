@@ -11,6 +11,7 @@
 #include "app/sdl_audio.h"
 #include "app/sdl_input.h"
 #include "app/ui_painter.h"
+#include "app/scene_start.h"
 #include "app/services_setup.h"
 #include "app/window.h"
 #include "engine/core/log.h"
@@ -143,7 +144,7 @@ int WindowedGame::start(bool allowOffscreen, bool vsync) {
     p.input.setWindow(p.window.sdl());
     p.input.openControllers();
     w.onSceneLoaded([this](const std::string& scene) { addFlyCameraIfNobodyLooks(scene); });
-    p.load = w.loadSceneAsync(options_.scene);
+    p.load = startScene(w, options_.scene);
     p.log.info("corvalt: window " + std::to_string(options_.width) + "x" + std::to_string(options_.height) + " on " +
                p.window.driver());
     return 0;

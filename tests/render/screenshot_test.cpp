@@ -104,7 +104,7 @@ TEST(Screenshot, TheHudIsDrawnOverTheSewer) {
     corvalt::test::TempProject scratch;
     const fs::path png = scratch.root() / "sewer.png";
     const Result r = run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + binary() +
-                         " run --scene 2StSewer --frames 120 --size 640x360 --screenshot " + png.string());
+                         " run --scene 2StSewer --frames 840 --size 640x360 --screenshot " + png.string());
     if (r.status == 3) GTEST_SKIP() << "no GL context on the offscreen surface: " << r.out;
     ASSERT_EQ(r.status, 0) << r.out;
     Picture pic;
