@@ -35,7 +35,9 @@ void UIHint::awake() {
     // The icon is a child so the button itself stays tappable while hidden.
     if (!myIcons) {
         eng::GameObject* icon = gameObject().child("Icon");
-        myIcons = icon ? icon->getComponent<eng::Image>() : getComponent<eng::Image>();
+        eng::Graphic* g = icon ? icon->getComponent<eng::Graphic>() : nullptr;
+        if (!g) g = getComponent<eng::Image>();
+        myIcons = g;
     }
 }
 

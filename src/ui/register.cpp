@@ -1,6 +1,7 @@
 #include "ui/register.h"
 
 #include "engine/level/registry.h"
+#include "ui/hud_icon.h"
 #include "ui/kel_hud.h"
 #include "ui/kel_menu.h"
 #include "ui/ui_effects.h"
@@ -16,6 +17,8 @@ void registerUiTypes(eng::TypeRegistry& registry) {
     registry.add<KeliGameMenu>("KeliGameMenu");
     registry.add<KelSimpleMenu>("KelSimpleMenu");
     registry.add<UIEffects>("UIEffects");
+    registry.addAsset<HudIconTable>("HudIconTable", &HudIconTable::load);
+    registry.add<HudIcon>("HudIcon");
 }
 
 }  // namespace corvalt
