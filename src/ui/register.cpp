@@ -4,6 +4,7 @@
 #include "ui/hud_icon.h"
 #include "ui/kel_hud.h"
 #include "ui/kel_menu.h"
+#include "ui/localized_text.h"
 #include "ui/ui_effects.h"
 
 namespace corvalt {
@@ -19,6 +20,7 @@ void registerUiTypes(eng::TypeRegistry& registry) {
     registry.add<UIEffects>("UIEffects");
     registry.addAsset<HudIconTable>("HudIconTable", &HudIconTable::load);
     registry.add<HudIcon>("HudIcon");
+    registry.add<LocalizedText>("LocalizedText");
 }
 
 }  // namespace corvalt
