@@ -265,23 +265,39 @@ void GameGestor::showMessage(const std::string& text, bool hideVideoButton) {
 }
 
 void GameGestor::setDayLine(const std::string& text) {
+    if (!text.empty() && offerOpen()) return;
     if (eng::Text* day = diaEmpezado.get()) day->text = text;
+}
+
+bool GameGestor::offerOpen() const {
+    const eng::GameObject* window = windowAviso.get();
+    return window && window->activeInHierarchy();
+}
+
+bool GameGestor::announce(const std::string& key, const std::string& text) {
+    // The cinematic that counts the last life shows its capture texts after
+    // the count has opened the one-more window: they belong to the night
+    // that just ended and must not sit over the question.
+    if (offerOpen()) {
+        eng::trace(world().services(), "messages", key + " held back under the one-more window");
+        return false;
+    }
+    eng::trace(world().services(), "messages", key + " \"" + text + "\"");
+    return true;
 }
 
 void GameGestor::SacaTexto(const std::string& key) {
     const std::string text = translate(key);
-    eng::trace(world().services(), "messages", key + " \"" + text + "\"");
-    showMessage(text, true);
+    if (announce(key, text)) showMessage(text, true);
 }
 
 void GameGestor::SacaTextoLimpio(const std::string& text) {
-    eng::trace(world().services(), "messages", "- \"" + text + "\"");
-    showMessage(text, false);
+    if (announce("-", text)) showMessage(text, false);
 }
 
 void GameGestor::SacaTxTCaptura(const std::string& key) {
     const std::string text = translate(key);
-    eng::trace(world().services(), "messages", key + " \"" + text + "\"");
+    if (!announce(key, text)) return;
     showMessage(text, false);
     setDayLine(translate("msgLive") + " -> 22:15");
 }
@@ -290,9 +306,8 @@ void GameGestor::SacaTextoCount() {
     // The stun seconds belong to the first boss's state controller, which
     // this game does not have yet: the message goes out without them.
     const std::string text = translate("bossKo") + " ";
-    eng::trace(world().services(), "messages", "bossKo \"" + text + "\"");
     if (!StBoss1) log().info("GameGestor:: SacaTextoCount sin StBoss1");
-    showMessage(text, true);
+    if (announce("bossKo", text)) showMessage(text, true);
 }
 
 void GameGestor::LimpiaPistas() {

@@ -225,6 +225,12 @@ private:
     std::string translate(const std::string& key) const;
     void showMessage(const std::string& text, bool hideVideoButton);
     void setDayLine(const std::string& text);
+    // Traces a message asked for; false (traced as held back) while the
+    // one-more window is open, whose question is the only text then.
+    bool announce(const std::string& key, const std::string& text);
+    bool offerOpen() const;
+    // The skip button off, and a pending show of it (activaSkipe) dropped.
+    void hideSkip();
     void travel(const std::string& scene);
     void suspendPlayer();
     void setFog(bool on);

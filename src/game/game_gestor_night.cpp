@@ -83,6 +83,10 @@ void GameGestor::Muerto() {}
 // ---- the night (re)start ---------------------------------------------------------
 
 void GameGestor::StartParty() {
+    // Every night (re)start follows a cinematic's end or a life counted in
+    // place: a skip button still up would skip nothing while the screen
+    // goes black and clears.
+    hideSkip();
     stopSequence("StartParty");
     startSequence("StartParty", startPartySequence());
 }
@@ -123,10 +127,12 @@ eng::Sequence GameGestor::startPartySequence() {
 
 void GameGestor::GetOneMore() {
     if (UIEffects* fade = FadeBackBlack.get()) fade->DoCustomFade(fade->alpha(), 1.0f, 0.2f);
+    // The question stands alone: the night's message and day line go.
+    LimpiaPistas();
     show(windowAviso, true);
     // The cinematic that counted this life has ended and no night start
     // follows to hide its skip button: it would sit over the window.
-    show(botonSkip, false);
+    hideSkip();
 }
 
 void GameGestor::SiQuiereVideo() {
@@ -158,7 +164,7 @@ void GameGestor::ContinuaVida() {
 }
 
 void GameGestor::GameOver() {
-    show(botonSkip, false);
+    hideSkip();
     // The boss that stages the game over is a state-machine boss, which this
     // game does not have yet; a missing one (or one without its second
     // waypoint) must not stop the game over.
@@ -216,7 +222,7 @@ void GameGestor::ComunFin() {
     }
     MostrarBotonesInterfaz(true);
     MenuBotonesAct(true);
-    show(botonSkip, false);
+    hideSkip();
     if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->EndCutscene(false);
 }
 
@@ -230,8 +236,13 @@ eng::Sequence GameGestor::activaSkipeSequence() {
     show(botonSkip, true);
 }
 
-void GameGestor::SaltarCinema() {
+void GameGestor::hideSkip() {
+    stopSequence("activaSkipe");
     show(botonSkip, false);
+}
+
+void GameGestor::SaltarCinema() {
+    hideSkip();
     if (corvalt::GesTimeLine* player = camTrailer.get())
         player->FinCine();
     else

@@ -484,6 +484,9 @@ void GesSwitchLV::ConfigTerminus() {
 void GesSwitchLV::MetoFade() {
     log().info("Mete fade");
     stopSequence("QuitaCanvas");
+    // The greeting of the map being left is not the next one's: the screen
+    // stays without a line until the new arrival sets its own.
+    if (eng::Text* frase = miFrase.get()) frase->text.clear();
     setCanvas(true);
     if (UIEffects* fade = mFade.get()) {
         // A fade still clearing the screen gives way to the new black.
