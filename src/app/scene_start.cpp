@@ -4,6 +4,7 @@
 #include "engine/scene/world.h"
 #include "game/game_gestor.h"
 #include "game/ges_switch_lv.h"
+#include "game/map_numbers.h"
 
 namespace corvalt::app {
 
@@ -12,7 +13,9 @@ std::shared_ptr<eng::SceneLoad> startScene(eng::World& world, const std::string&
     auto id = std::make_shared<int>(0);
     *id = world.onSceneLoaded([&world, id](const std::string& loaded) {
         world.removeSceneLoadedListener(*id);
-        if (!GameGestor::Instance || GesSwitchLV::Instance) return;
+        // A map's director names its map; a test course's director keeps 0.
+        const GameGestor* director = GameGestor::Instance;
+        if (!director || director->mapaNow == maps::kMenu || GesSwitchLV::Instance) return;
         eng::GameObject* made = world.instantiate(kLevelSwitcherTemplate);
         if (!made || !GesSwitchLV::Instance) {
             world.log().error("corvalt: no level switcher could be built for " + loaded +

@@ -57,12 +57,12 @@ INSTANTIATE_TEST_SUITE_P(Maps, StartedAlone,
                          ::testing::Values(Alone{"2StSewer", 1}, Alone{"3StBase", 9}, Alone{"6STWeapon", 6}),
                          [](const ::testing::TestParamInfo<Alone>& p) { return std::string(p.param.scene); });
 
-TEST(StartedAloneScenes, NoSwitcherForAScenesWithoutDirectorOrAfterTheLoadingScene) {
-    {
+TEST(StartedAloneScenes, NoSwitcherForScenesThatAreNoMapNorForTheLoadingScene) {
+    for (const char* course : {"InteractionRoom", "Playground"}) {
         TestWorld w;
-        auto load = app::startScene(w.world(), "InteractionRoom");
+        auto load = app::startScene(w.world(), course);
         w.step(3);
-        EXPECT_EQ(GesSwitchLV::Instance, nullptr) << "no director, no map";
+        EXPECT_EQ(GesSwitchLV::Instance, nullptr) << course << ": no map (no director, or one of map 0)";
     }
     TestWorld w;
     auto load = app::startScene(w.world(), "0Carga");
