@@ -65,7 +65,9 @@ std::string utf8(char32_t cp) {
     return s;
 }
 
-void HudIcon::describe(eng::TypeBuilder<HudIcon>& t) { t.field("control", &HudIcon::control); }
+void HudIcon::describe(eng::TypeBuilder<HudIcon>& t) {
+    t.field("control", &HudIcon::control);
+}
 
 void HudIcon::awake() {
     glyph_ = control.table ? control.table->glyph(control.name) : 0;
@@ -90,7 +92,8 @@ void FieldCodec<corvalt::IconControl>::read(const Json& j, corvalt::IconControl&
     if (!ctx.assets) return;
     v.table = ctx.assets->load<corvalt::HudIconTable>(corvalt::HudIconTable::kPath, ctx);
     if (v.table && !v.table->glyph(v.name))
-        ctx.problem("the icon table " + std::string(corvalt::HudIconTable::kPath) + " has no control '" + v.name + "'");
+        ctx.problem("the icon table " + std::string(corvalt::HudIconTable::kPath) + " has no control '" +
+                    v.name + "'");
 }
 
 }  // namespace eng

@@ -44,7 +44,7 @@ struct IconControl {
 };
 
 class HudIcon : public eng::Component {
-public:
+  public:
     static void describe(eng::TypeBuilder<HudIcon>& t);
     void awake() override;
 
@@ -52,7 +52,7 @@ public:
     // The glyph shown (0 when the control has none), for tests and tools.
     char32_t glyph() const { return glyph_; }
 
-private:
+  private:
     char32_t glyph_ = 0;
 };
 

@@ -10,11 +10,14 @@
 
 namespace corvalt {
 
-void LocalizedText::describe(eng::TypeBuilder<LocalizedText>& t) { t.field("key", &LocalizedText::key); }
+void LocalizedText::describe(eng::TypeBuilder<LocalizedText>& t) {
+    t.field("key", &LocalizedText::key);
+}
 
 void LocalizedText::awake() {
     if (!getComponent<eng::Text>())
-        log().error("LocalizedText:: '" + gameObject().name() + "' has no Text for the key '" + key.key + "'");
+        log().error("LocalizedText:: '" + gameObject().name() + "' has no Text for the key '" + key.key +
+                    "'");
     apply();
 }
 

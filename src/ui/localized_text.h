@@ -21,14 +21,14 @@ struct LocKey {
 };
 
 class LocalizedText : public eng::Component {
-public:
+  public:
     static void describe(eng::TypeBuilder<LocalizedText>& t);
     void awake() override;
     void update() override;
 
     LocKey key;
 
-private:
+  private:
     void apply();
     std::string language_;
 };

@@ -20,7 +20,8 @@ namespace {
 TEST(PauseScreen, ATapOpensItAndATapOnResumeClosesIt) {
     TestWorld w;
     eng::Problems problems;
-    auto script = eng::InputScript::load(std::string(CORVALT_SOURCE_ROOT) + "/tests/e2e_play/pause.txt", problems);
+    auto script =
+        eng::InputScript::load(std::string(CORVALT_SOURCE_ROOT) + "/tests/e2e_play/pause.txt", problems);
     ASSERT_TRUE(problems.empty()) << problems.text();
     w->addSystem<eng::ScriptPlayer>(std::move(script));
     ASSERT_TRUE(w.services().localisation.setLanguage("Spanish"));

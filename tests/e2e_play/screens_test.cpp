@@ -25,7 +25,7 @@ namespace corvalt::test {
 namespace {
 
 class Sewer {
-public:
+  public:
     Sewer() {
         w.services().tracer.enable("all");
         app::startScene(w.world(), "2StSewer");
@@ -42,7 +42,8 @@ public:
     bool skipShown() { return director().botonSkip && director().botonSkip->activeInHierarchy(); }
     bool cinematic() { return director().camTrailer && director().camTrailer->viendoCine; }
     bool playing() {
-        return !director().enCinematica && !w->find("ControlPlayer")->getComponent<ControlPlayer>()->playerFrozen;
+        return !director().enCinematica &&
+               !w->find("ControlPlayer")->getComponent<ControlPlayer>()->playerFrozen;
     }
     std::string dayLine() { return director().diaEmpezado->text; }
     std::string message() { return director().pistas->text; }

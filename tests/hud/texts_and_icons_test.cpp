@@ -32,11 +32,14 @@ TEST(LevelTexts, KeysAndControlsTheTablesLackAreLevelProblems) {
     const Case cases[] = {
         {R"("LocalizedText": { "key": "menuPausa" })", ""},
         {R"("LocalizedText": { "key": "Pausa!" })",
-         "levels/T.json: Label: LocalizedText.key: the localization key 'Pausa!' is not in data/localisation/table.json"},
-        {R"("LocalizedText": { "key": 3 })", "LocalizedText.key: expected a localization key, got the number 3"},
+         "levels/T.json: Label: LocalizedText.key: the localization key 'Pausa!' is not in "
+         "data/localisation/table.json"},
+        {R"("LocalizedText": { "key": 3 })",
+         "LocalizedText.key: expected a localization key, got the number 3"},
         {R"("HudIcon": { "control": "Menu" })", ""},
         {R"("HudIcon": { "control": "Jump" })",
-         "levels/T.json: Label: HudIcon.control: the icon table data/ui/hud_icons.json has no control 'Jump'"},
+         "levels/T.json: Label: HudIcon.control: the icon table data/ui/hud_icons.json has no control "
+         "'Jump'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.components);
@@ -55,11 +58,13 @@ TEST(LevelTexts, ABrokenIconTableNamesTheGlyph) {
     ctx.problems = &problems;
     ctx.file = "data/ui/x.json";
     const auto table = HudIconTable::load(
-        eng::Json::parse(R"({ "asset": "HudIconTable", "font": "f.ttf", "glyphs": { "Menu": "f0c9", "Bad": "zz" } })"),
+        eng::Json::parse(
+            R"({ "asset": "HudIconTable", "font": "f.ttf", "glyphs": { "Menu": "f0c9", "Bad": "zz" } })"),
         ctx);
     EXPECT_EQ(table->glyph("Menu"), U'\uf0c9');
     EXPECT_EQ(table->glyph("Bad"), 0u);
-    EXPECT_NE(problems.text().find("glyphs.Bad: expected a code point in hex"), std::string::npos) << problems.text();
+    EXPECT_NE(problems.text().find("glyphs.Bad: expected a code point in hex"), std::string::npos)
+        << problems.text();
     EXPECT_TRUE(w.levels().validateAsset(HudIconTable::kPath).empty()) << "the project's own table";
 }
 
