@@ -160,7 +160,7 @@ TEST_F(SewerThings, TheKeyFromTheDrawerOpensTheServiceDoorAndIsUsedUp) {
     ASSERT_TRUE(puerta && obstacle);
 
     // Locked without the key: it stays closed and says so.
-    placePlayer({4.2f, 1, 6.6f});
+    placePlayer({-3.3f, 1, 0.9f});
     lookAtObject("PuertaServicio/Hinge/DoorHandle");
     ASSERT_EQ(looked(), w->find("PuertaServicio/Hinge/DoorHandle"));
     tap("Interact");
@@ -168,8 +168,8 @@ TEST_F(SewerThings, TheKeyFromTheDrawerOpensTheServiceDoorAndIsUsedUp) {
     EXPECT_EQ(w.services().audio.played("puertaCerrada"), 2) << "the handle's error cue and the door's locked cue";
 
     // The drawer, the key in it, into the inventory.
-    placePlayer({-4.2f, 1, 1});
-    lookAt({-5.36f, 0.8f, 1});
+    placePlayer({-6.2f, 1, 49});
+    lookAt({-7.36f, 0.8f, 49});
     ASSERT_EQ(looked(), w->find("CajonLlave"));
     tap("Interact");
     w.stepSeconds(1.0);
@@ -186,7 +186,7 @@ TEST_F(SewerThings, TheKeyFromTheDrawerOpensTheServiceDoorAndIsUsedUp) {
 
     // Back at the door: the key turns and is gone, the door opens and its
     // obstacle carves the mesh from the moment it starts opening.
-    placePlayer({4.2f, 1, 6.6f});
+    placePlayer({-3.3f, 1, 0.9f});
     lookAtObject("PuertaServicio/Hinge/DoorHandle");
     tap("Interact");
     EXPECT_EQ(puerta->currentDoorState, eDoorState::OPENING);
@@ -197,7 +197,7 @@ TEST_F(SewerThings, TheKeyFromTheDrawerOpensTheServiceDoorAndIsUsedUp) {
     ASSERT_TRUE(stepUntil([&] { return w->system<eng::Navigation>()->upToDate(); }, 2));
     EXPECT_TRUE(obstacle->isCarved());
     // Where the open leaf stands there is no mesh any more.
-    const auto near = w->system<eng::Navigation>()->nearestPoint({3.65f, 0, 8.7f}, 0.3f);
+    const auto near = w->system<eng::Navigation>()->nearestPoint({-5.2f, 0, 0}, 0.3f);
     EXPECT_FALSE(near.has_value());
 }
 

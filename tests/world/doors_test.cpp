@@ -175,7 +175,7 @@ TEST(MovingLeaf, AHingedLeafTurnsInSixTenthsCarvesWhileOpenAndIgnoresTapsMeanwhi
     w.stepSeconds(0.3);
     EXPECT_TRUE(door.ocupado);
     EXPECT_FALSE(box.enabled());
-    EXPECT_EQ(hint.InteractionString(), "CLOSEIT");
+    EXPECT_EQ(hint.InteractionString(), "Close");
     door.AbreCajon();  // ignored while it moves
     w.stepSeconds(0.4);
     EXPECT_TRUE(door.abierto);
@@ -188,7 +188,7 @@ TEST(MovingLeaf, AHingedLeafTurnsInSixTenthsCarvesWhileOpenAndIgnoresTapsMeanwhi
     w.stepSeconds(0.7);
     EXPECT_FALSE(door.abierto);
     EXPECT_FALSE(obstacleOn(obs));
-    EXPECT_EQ(hint.InteractionString(), "OPENIT");
+    EXPECT_EQ(hint.InteractionString(), "Open");
 }
 
 TEST(MovingLeaf, ASlidingDoorCarvesWhileClosedAndAnAutomaticOneClosesItselfBusyMeanwhile) {
@@ -246,7 +246,7 @@ TEST(MovingLeaf, ATwoPointDrawerArrivesEarlyWhenShortAndSaysWhatTheNextTapDoes) 
     w.stepSeconds(0.4);
     EXPECT_TRUE(d.abierto);
     EXPECT_FALSE(d.moviendo);
-    EXPECT_EQ(act.InteractionString(), "CLOSEIT");
+    EXPECT_EQ(act.InteractionString(), "Close");
 }
 
 // ---- the wardrobe ---------------------------------------------------------------------------
@@ -273,11 +273,11 @@ TEST(Wardrobe, EitherHandleOpensAndClosesBothLeavesAndAHandleWithoutCabinetDoesN
     hl.actuateDoors();
     w.stepSeconds(1.3);
     EXPECT_TRUE(m.isCabinetOpen());
-    EXPECT_EQ(hr.InteractionString(), "CLOSEIT");
+    EXPECT_EQ(hr.InteractionString(), "Close");
     hr.actuateDoors();
     w.stepSeconds(1.3);
     EXPECT_FALSE(m.isCabinetOpen());
-    EXPECT_EQ(hl.InteractionString(), "OPENIT");
+    EXPECT_EQ(hl.InteractionString(), "Open");
 
     loose.actuateDoors();
     EXPECT_TRUE(w.logged().contains("InteraccionMueble:: 'LooseHandle' has no cabinet to open."));
