@@ -26,6 +26,12 @@ void AnimatedDoor::handleColliderOn(bool on) {
     if (eng::BoxCollider* box = noActives.get()) box->setEnabled(on);
 }
 
+void AnimatedDoor::start() {
+    if (currentDoorState != eDoorState::OPEN) return;
+    setObstacles(true);
+    setDoorOpen();
+}
+
 void AnimatedDoor::activateDoor() {
     // No further use of the handle while the door moves.
     handleColliderOn(false);

@@ -28,6 +28,9 @@ enum class eDoorState : int { CLOSED = 0, CLOSING = 1, OPENING = 2, OPEN = 3 };
 // animator's open and close states.
 class AnimatedDoor : public eng::Component {
 public:
+    // A door the level starts open (its animator standing in its open
+    // state) hands its handle and obstacles the open door's settings.
+    void start() override;
     void activateDoor();
     void newopenTheDoor();
     void newcloseTheDoor();
