@@ -310,3 +310,58 @@ TEST(PickupImpact, SilentInItsFirstSecondThenOneCuePerLanding) {
 
 }  // namespace
 }  // namespace corvalt::test
+
+namespace corvalt::test {
+namespace {
+
+// A stand-in for the lure doll's tool: counts what the pickup asks of it.
+class CountingTool : public eng::Component, public ThrowableTool {
+public:
+    bool chgSoloPadre() const override { return soloPadre; }
+    void DropSize() override { ++sized; }
+    void AvisaPosicion() override { ++alerts; }
+    bool soloPadre = false;
+    int sized = 0;
+    int alerts = 0;
+};
+
+TEST(PickupLanding, OneAlertPerPickUpNoneOnABossAndTheDropEffectsOnEachThrow) {
+    InteractionScene s;
+    auto& doll = s.pickup("Muneco", 1.2f, -1.0f);
+    doll.avisaTirado = true;
+    doll.chgSize = true;
+    doll.esKinematic = false;
+    auto& tool = doll.gameObject().addComponent<CountingTool>();
+    eng::GameObject& boss = s.box("Jefe", 5.0f, 0, 3.0f);
+    boss.setTag("Boss");
+    s.lookAway();
+    s.finish();
+    eng::Collision onFloor;
+    onFloor.collider = s.floor->getComponent<eng::BoxCollider>();
+    eng::Collision onBoss;
+    onBoss.collider = boss.getComponent<eng::BoxCollider>();
+
+    auto takeAndThrow = [&] {
+        s.lookAt(doll.gameObject());
+        s.tap("Interact");
+        ASSERT_EQ(s.manager->getHeldObject(), &doll.gameObject());
+        s.lookAway();
+        s.w.step();
+        s.manager->Depositar();
+        ASSERT_EQ(s.manager->getHeldObject(), nullptr);
+    };
+    takeAndThrow();
+    EXPECT_EQ(tool.sized, 1);
+    doll.onCollisionEnter(onBoss);
+    EXPECT_EQ(tool.alerts, 0) << "landing on a boss tells nobody";
+    doll.onCollisionEnter(onFloor);
+    doll.onCollisionEnter(onFloor);
+    EXPECT_EQ(tool.alerts, 1) << "one alert per pick-up";
+    takeAndThrow();
+    doll.onCollisionEnter(onFloor);
+    EXPECT_EQ(tool.alerts, 2);
+    EXPECT_EQ(tool.sized, 2);
+}
+
+}  // namespace
+}  // namespace corvalt::test
