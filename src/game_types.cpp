@@ -10,6 +10,7 @@
 #include "interaction/register.h"
 #include "player/register.h"
 #include "ui/register.h"
+#include "world/register.h"
 
 namespace corvalt {
 
@@ -21,6 +22,7 @@ void registerGameTypes(eng::TypeRegistry& registry) {
     registerLevelFlowTypes(registry);
     registerUiTypes(registry);
     registerInteractionTypes(registry);
+    registerWorldTypes(registry);
     registerSoundTypes(registry);
     registerEnemyTypes(registry);
     registerEffectsTypes(registry);

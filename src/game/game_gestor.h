@@ -168,6 +168,8 @@ public:
     int carta4 = 0;
     bool bossDerrotado = false;  // the shooting boss has fallen for good
     bool puedoCtrlRat = false;
+    bool puedeInvestigar = false;  // a throw has made a noise enemies may investigate
+    void PermiteInvestigar() { puedeInvestigar = true; }
 
     // ---- scene-set references ---------------------------------------------------------------
     std::vector<eng::Ref<eng::TextMesh>> horas;

@@ -376,6 +376,12 @@ void InteractionManagerScript::attemptActivation(eng::GameObject* target) {
         act->activate();
         return;
     }
+    // A spent one-time activation does nothing at all, so it must not take
+    // the item either (the literal order consumed it before finding that out).
+    if (act->EventFireType() == eEventFireType::ONCE && act->eventHasFiredOnce) {
+        act->activate();
+        return;
+    }
     eng::GameObject* held = currentHeldObject.get();
     auto* heldItem = held ? held->getComponent<InteractableInventoryItemScript>() : nullptr;
     const bool match = heldItem && heldItem->InventoryItemType() == act->RequiredItemType();
@@ -397,7 +403,10 @@ void InteractionManagerScript::attemptActivation(eng::GameObject* target) {
             act->failToActivate();
             return;
         }
-        if (act->RemoveOnUse()) inv->destroyInventoryItemsOfType(act->RequiredItemType(), act->RequiredInventoryQuantity());
+        // Without an inventory only a requirement of nothing passes, and there
+        // is nothing to consume.
+        if (act->RemoveOnUse() && inv)
+            inv->destroyInventoryItemsOfType(act->RequiredItemType(), act->RequiredInventoryQuantity());
         act->activate();
     };
     switch (act->RequiredToBeInHand()) {

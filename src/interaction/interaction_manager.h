@@ -116,6 +116,11 @@ public:
 
     // ---- inventory ----
     void putObjectIntoInventory(InteractableInventoryItemScript* item, bool playSound);
+    // An item just taken out of the inventory: held, thrown or consumed. An
+    // item that cannot go where it was asked to goes back into the inventory.
+    void holdObjectFromInventory(InteractableInventoryItemScript* item);
+    void dropObjectFromInventory(InteractableInventoryItemScript* item);
+    void consumeObjectFromInventory(InteractableInventoryItemScript* item);
 
     // ---- docking ----
     void DockPlayer(InteractableDockScript* dock);

@@ -34,6 +34,13 @@ void makeSolid(eng::GameObject& object) {
     }
 }
 
+// A throwable tool may ask that the hand layers go on the object alone (its
+// children keep theirs).
+bool onParentOnly(const eng::GameObject& object) {
+    const ThrowableTool* tool = findHook<ThrowableTool>(object);
+    return tool && tool->chgSoloPadre();
+}
+
 }  // namespace
 
 void InteractionManagerScript::setLayerByName(eng::GameObject& object, const char* layerName, bool recursive) {
@@ -67,7 +74,7 @@ void InteractionManagerScript::moveObjectToPlayersHand(eng::GameObject* object) 
                     "' stays where it is.");
     }
     currentHeldObject = object;
-    setLayerByName(*object, "ExamineObject", true);
+    setLayerByName(*object, "ExamineObject", !onParentOnly(*object));
 
     auto* item = object->getComponent<InteractableInventoryItemScript>();
     if (item && item->directoInventario) {
@@ -80,6 +87,7 @@ void InteractionManagerScript::tossObject(InteractablePickupScript* pickup) {
     if (!pickup) return;
     eng::GameObject& object = pickup->gameObject();
     object.setParent(nullptr, true);
+    if (GameGestor* director = GameGestor::Instance) director->PermiteInvestigar();
 
     makeSolid(object);
     auto* body = object.getComponent<eng::Rigidbody>();
@@ -94,7 +102,7 @@ void InteractionManagerScript::tossObject(InteractablePickupScript* pickup) {
                                    pickup->tossOffsetForward * forward);
     if (body) body->addForce(forward * tossImpulseFactor * pickup->tossStrength, eng::ForceMode::Impulse);
 
-    setLayerByName(object, "PickupObject", true);
+    setLayerByName(object, "PickupObject", !onParentOnly(object));
     if (object.compareTag("Doll"))
         object.setTag("Balistica");
     else if (object.compareTag("DollPlatano"))
