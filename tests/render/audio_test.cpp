@@ -153,15 +153,19 @@ TEST_F(AudioFixture, ThePlaylistLoopsFadesAndRestarts) {
     EXPECT_NEAR(audio->playlistVolume(), 0.5f, 1e-4f);
     audio->update(0.7);
     EXPECT_EQ(audio->playlistVolume(), 0.0f);
+    mix(*audio, 1024);  // the level ramps down across one block
     EXPECT_EQ(mix(*audio, 2000).peakL, 0.0f);
     audio->playlistFade(1, 0);
     EXPECT_EQ(audio->playlistVolume(), 1.0f) << "a fade of no time is immediate";
 
+    const int crossFade = static_cast<int>(SdlAudio::kCrossFade * SdlAudio::kRate) + 100;
     audio->playlistChange("Chase");
-    EXPECT_EQ(audio->voiceCount(), 1) << "one clip at a time";
+    mix(*audio, crossFade);
+    EXPECT_EQ(audio->voiceCount(), 1) << "one clip at a time once the cross-fade is over";
     audio->playlistChange("Chase");
     EXPECT_EQ(audio->voiceCount(), 1);
     audio->playlistRestart();
+    mix(*audio, crossFade);
     EXPECT_EQ(audio->voiceCount(), 1);
 }
 
@@ -188,7 +192,8 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverAndPlaysByItself) {
     SdlAudio audio(corvalt::test::projectRoot(), w.log());
     if (!audio.openDevice()) GTEST_SKIP() << "no SDL audio, not even the dummy driver";
     audio.playCue("Achievement");
-    for (int i = 0; i < 200 && audio.voiceCount() > 0; ++i) SDL_Delay(5);
+    const int waits = static_cast<int>(audio.clipLength("Achievement") * 200) + 200;  // 5 ms each
+    for (int i = 0; i < waits && audio.voiceCount() > 0; ++i) SDL_Delay(5);
     EXPECT_EQ(audio.voiceCount(), 0) << "the device's thread mixed the cue to its end";
 }
 
