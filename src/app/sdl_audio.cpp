@@ -321,6 +321,12 @@ eng::VoiceId SdlAudio::playClip(const eng::VoiceSpec& voice) {
     v.sample = sample(voice.clip, false);
     v.volume = voice.volume;
     v.loop = voice.loop;
+    if (v.loop) {
+        // A loop may start anywhere in its wave: a few milliseconds of
+        // fade-in keep its first sample from clicking.
+        v.fade = 0;
+        v.fadeStep = 1.0f / (kLoopAttack * kRate);
+    }
     if (eng::GameObject* o = voice.at.get()) {
         v.at = o;
         v.positioned = true;
@@ -447,7 +453,7 @@ void SdlAudio::mixVoice(Voice& v, float* out, float* send, int frames) {
     for (int i = 0; i < frames && v.frame < length; ++i) {
         const float t = static_cast<float>(i + 1) * step;
         float gl = l0 + (l1 - l0) * t, gr = r0 + (r1 - r0) * t;
-        if (v.music) {
+        if (v.fadeStep != 0 || v.fade < 1) {
             v.fade = std::clamp(v.fade + v.fadeStep, 0.0f, 1.0f);
             const float f = std::sin(v.fade * eng::kPi * 0.5f);  // equal power
             gl *= f;

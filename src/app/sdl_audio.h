@@ -54,6 +54,7 @@ public:
     static constexpr float kOcclusionCutoff = 700.0f;   // Hz, low-pass of a fully blocked sound
     static constexpr float kOcclusionEase = 0.12f;      // seconds from open to blocked
     static constexpr float kCrossFade = 1.5f;           // seconds
+    static constexpr float kLoopAttack = 0.005f;        // seconds of fade-in of a looping clip voice
 
     // `root` holds data/audio. Until openDevice() succeeds nothing plays
     // by itself, and mix() can be driven by hand (the tests).
@@ -118,7 +119,8 @@ private:
         float gainL = 1, gainR = 1;    // where distance and side put it
         float appliedL = -1, appliedR = -1;  // what the last block ended on; < 0 before the first
         // Music: 0..1 along the cross-fade, moved by fadeStep each frame;
-        // a voice fading out goes once it is silent.
+        // a voice fading out goes once it is silent. Looping clip voices
+        // fade in the same way, briefly.
         float fade = 1, fadeStep = 0;
         // Occlusion: 0 open .. 1 blocked, eased towards its target, and the
         // low-pass that muffles it.

@@ -97,11 +97,11 @@ TEST(AudioSection, TheLevelSetsTheRoomAndItsBedsPlayWhileItIsLoaded) {
     TempProject project;
     project.write("levels/Wet.json", R"({ "scene": "Wet",
       "audio": { "reverb": 0.5, "reverbTime": 2.8, "damping": 0.3,
-                 "ambience": [ "drips", { "clip": "drone", "volume": 0.4 } ] },
+                 "ambience": [ "drips", { "clip": "drone", "volume": 0.4 } ], "music": "Wet music" },
       "objects": [] })");
     project.write("levels/Dry.json", R"({ "scene": "Dry", "objects": [] })");
     project.write("levels/Broken.json", R"({ "scene": "Broken",
-      "audio": { "reverb": 2, "damp": 1, "ambience": [ 3, { "volume": 0.5 } ] }, "objects": [] })");
+      "audio": { "reverb": 2, "damp": 1, "ambience": [ 3, { "volume": 0.5 } ], "music": 7 }, "objects": [] })");
     TestWorld w(project.root());
     eng::RecordingAudio& audio = w.services().audio;
 
@@ -109,6 +109,7 @@ TEST(AudioSection, TheLevelSetsTheRoomAndItsBedsPlayWhileItIsLoaded) {
     EXPECT_FLOAT_EQ(audio.room().reverb, 0.5f);
     EXPECT_FLOAT_EQ(audio.room().reverbTime, 2.8f);
     EXPECT_TRUE(audio.occlusionProbe()) << "the world lends the back end its physics";
+    EXPECT_EQ(audio.playlistClip(), "Wet music") << "the level starts on its music";
     EXPECT_EQ(audio.voicesPlaying(), 2);
     bool quietDrone = false;
     for (const auto& e : audio.events())
@@ -120,10 +121,12 @@ TEST(AudioSection, TheLevelSetsTheRoomAndItsBedsPlayWhileItIsLoaded) {
     ASSERT_TRUE(w.load("Dry"));
     EXPECT_EQ(audio.voicesPlaying(), 0) << "the beds go with their level";
     EXPECT_EQ(audio.room(), eng::RoomAcoustics{}) << "no section: dry";
+    EXPECT_EQ(audio.playlistClip(), "Wet music") << "and the music left as it was";
 
     const std::string problems = w.levels().validateScene("Broken").text();
     for (const char* expected : {"audio.reverb: must lie in 0..1", "audio.damp: unknown key",
-                                 "audio.ambience[0]: expected a clip name", "audio.ambience[1]: an ambience bed needs a clip"})
+                                 "audio.ambience[0]: expected a clip name", "audio.ambience[1]: an ambience bed needs a clip",
+                                 "audio.music: expected a playlist clip name"})
         EXPECT_NE(problems.find(expected), std::string::npos) << expected << "\n" << problems;
     EXPECT_FALSE(w.load("Broken"));
 }

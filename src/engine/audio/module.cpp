@@ -14,7 +14,7 @@ namespace {
 
 // Lets the audio back end advance its voices and fades once per frame, on
 // real time (sounds go on while the game is paused); gives it each level's
-// acoustics and starts the level's ambience beds, and lends it the physics
+// acoustics, starts the level's ambience beds and music, and lends it the physics
 // for occlusion.
 class AudioSystem final : public WorldSystem {
 public:
@@ -43,6 +43,7 @@ public:
             spec.loop = true;
             beds_.push_back(audio->playClip(spec));
         }
+        if (!room.music.empty()) audio->playlistChange(room.music);
     }
 
     void sceneUnloading(World& world, Scene&) override { stopBeds(world.services().audio); }

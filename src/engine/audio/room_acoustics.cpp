@@ -76,8 +76,12 @@ RoomAcoustics RoomAcoustics::read(const Json& j, ReadContext& ctx) {
             for (std::size_t i = 0; i < value.size(); ++i) bed(value[i], r.ambience, at.at("[" + std::to_string(i) + "]"));
         else if (key == "ambience")
             at.problem("expected a list of clips, got " + describeJson(value));
+        else if (key == "music" && value.is_string() && !value.get_ref<const std::string&>().empty())
+            r.music = value.get<std::string>();
+        else if (key == "music")
+            at.problem("expected a playlist clip name, got " + describeJson(value));
         else if (key != "comment")
-            at.problem("unknown key; the audio section has reverb, reverbTime, damping, occlusion, ambience");
+            at.problem("unknown key; the audio section has reverb, reverbTime, damping, occlusion, ambience, music");
     }
     return r;
 }
@@ -85,6 +89,7 @@ RoomAcoustics RoomAcoustics::read(const Json& j, ReadContext& ctx) {
 void registerAudioSection(TypeRegistry& registry) {
     registry.addSection("audio", [](const Json& j, ReadContext& ctx) { (void)RoomAcoustics::read(j, ctx); });
     registry.addSoundSectionKey("audio", "ambience");
+    registry.addSoundSectionKey("audio", "music");
 }
 
 }  // namespace eng
