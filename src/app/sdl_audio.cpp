@@ -94,6 +94,17 @@ std::vector<float> drone(std::string_view name) {
     return out;
 }
 
+// Leaves the mix alone below kKnee and bends the peaks above it smoothly
+// towards full scale: many loud sounds at once round off instead of
+// clipping with a crack.
+constexpr float kKnee = 0.7f;
+float limit(float x) {
+    const float a = std::abs(x);
+    if (a <= kKnee) return x;
+    const float bent = kKnee + (1.0f - kKnee) * std::tanh((a - kKnee) / (1.0f - kKnee));
+    return x < 0 ? -bent : bent;
+}
+
 eng::AudioEvent event(eng::AudioEvent::Kind kind, std::string_view name, float volume = 1.0f) {
     eng::AudioEvent e(kind, std::string(name));
     e.volume = volume;
@@ -204,6 +215,14 @@ eng::VoiceId SdlAudio::start(Voice v) {
     return voices_.back().id;
 }
 
+void SdlAudio::release(Voice& v) {
+    // A sound cut off mid-wave clicks; a few milliseconds down do not.
+    if (v.stopping) return;
+    v.stopping = true;
+    v.loop = false;
+    v.fadeStep = -1.0f / (kRelease * kRate);
+}
+
 void SdlAudio::setOcclusionProbe(OcclusionProbe probe) { probe_ = std::move(probe); }
 
 void SdlAudio::setRoom(const eng::RoomAcoustics& room) {
@@ -247,7 +266,8 @@ void SdlAudio::playCueAt(std::string_view cue, eng::GameObject& at, float volume
 void SdlAudio::stopCue(std::string_view cue) {
     trace(event(eng::AudioEvent::Kind::Stop, cue));
     std::lock_guard lock(mutex_);
-    std::erase_if(voices_, [&](const Voice& v) { return !v.music && v.cue == cue; });
+    for (Voice& v : voices_)
+        if (!v.music && v.cue == cue) release(v);
 }
 
 void SdlAudio::playlistChange(std::string_view clip) {
@@ -259,7 +279,7 @@ void SdlAudio::playlistChange(std::string_view clip) {
     crossFadeTo(clip);
     // Back to a clip that is still fading out: it turns round and comes back.
     for (Voice& v : voices_)
-        if (v.music && v.cue == clip && v.fadeStep < 0) {
+        if (v.music && !v.stopping && v.cue == clip && v.fadeStep < 0) {
             v.fadeStep = -v.fadeStep;
             musicVoice_ = v.id;
             return;
@@ -347,7 +367,8 @@ eng::VoiceId SdlAudio::playClip(const eng::VoiceSpec& voice) {
 void SdlAudio::stopVoice(eng::VoiceId voice) {
     if (!voice) return;
     std::lock_guard lock(mutex_);
-    std::erase_if(voices_, [&](const Voice& v) { return v.id == voice; });
+    for (Voice& v : voices_)
+        if (v.id == voice) release(v);
 }
 
 void SdlAudio::setVoiceVolume(eng::VoiceId voice, float volume) {
@@ -365,7 +386,7 @@ void SdlAudio::setVoiceLoop(eng::VoiceId voice, bool loop) {
 bool SdlAudio::voicePlaying(eng::VoiceId voice) const {
     if (!voice) return false;
     std::lock_guard lock(mutex_);
-    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; });
+    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice && !v.stopping; });
 }
 
 float SdlAudio::clipLength(std::string_view clip) const { return sample(clip, false)->seconds(); }
@@ -388,7 +409,7 @@ float SdlAudio::playlistVolume() const {
 
 int SdlAudio::voiceCount() const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(voices_.size());
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.stopping; }));
 }
 
 int SdlAudio::musicVoiceCount() const {
@@ -486,9 +507,9 @@ void SdlAudio::mix(float* out, int frames) {
     for (Voice& v : voices_) mixVoice(v, out, send_.data(), frames);
     reverb_.process(send_.data(), out, frames);
     std::erase_if(voices_, [](const Voice& v) {
-        return v.frame >= v.sample->frames.size() / 2 || (v.music && v.fadeStep < 0 && v.fade <= 0);
+        return v.frame >= v.sample->frames.size() / 2 || ((v.music || v.stopping) && v.fadeStep < 0 && v.fade <= 0);
     });
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (int i = 0; i < 2 * frames; ++i) out[i] = limit(out[i]);
 }
 
 }  // namespace corvalt::app

@@ -21,8 +21,10 @@
 // Every sound but the music also feeds the room's reverb (RoomReverb) by
 // the level's send. The music changes clips by cross-fading over
 // kCrossFade (equal power, the old clip going on under the new one), and
-// every change of a voice's level is ramped across one mixing block, so
-// nothing clicks.
+// every change of a voice's level is ramped across one mixing block; a
+// stopped voice fades out over kRelease and a looping one fades in over
+// kLoopAttack; peaks above 0.7 are bent softly towards full scale. Nothing
+// clicks.
 //
 // Everything but the mixing runs on the main thread; the voices are shared
 // with the audio thread under SDL's device lock.
@@ -55,6 +57,7 @@ public:
     static constexpr float kOcclusionEase = 0.12f;      // seconds from open to blocked
     static constexpr float kCrossFade = 1.5f;           // seconds
     static constexpr float kLoopAttack = 0.005f;        // seconds of fade-in of a looping clip voice
+    static constexpr float kRelease = 0.008f;           // seconds of fade-out of a stopped voice
 
     // `root` holds data/audio. Until openDevice() succeeds nothing plays
     // by itself, and mix() can be driven by hand (the tests).
@@ -126,6 +129,7 @@ private:
         // low-pass that muffles it.
         float occlusion = 0, occlusionTarget = 0;
         float lowL = 0, lowR = 0;
+        bool stopping = false;  // stopped: fading out, no longer counted as playing
     };
     static void callback(void* self, Uint8* stream, int bytes);
     eng::VoiceId start(Voice v);
@@ -133,6 +137,7 @@ private:
     void trace(const eng::AudioEvent& e) const;
     void mixVoice(Voice& v, float* out, float* send, int frames);
     void crossFadeTo(std::string_view clip);  // under the lock
+    void release(Voice& v);                   // under the lock
 
     std::filesystem::path root_;
     eng::Log& log_;

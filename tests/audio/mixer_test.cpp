@@ -178,6 +178,8 @@ struct CrossFadeFixture : ::testing::Test {
         // Loops of whole cycles: 220 Hz and 330 Hz over one second.
         writeWav(project.write("data/audio/A.wav", ""), 1.0f, [](float t) { return sine(220, t); });
         writeWav(project.write("data/audio/B.wav", ""), 1.0f, [](float t) { return sine(330, t); });
+        // C starts at its crest.
+        writeWav(project.write("data/audio/C.wav", ""), 1.0f, [](float t) { return sine(220, t + 1.0f / 880); });
         audio = std::make_unique<SdlAudio>(project.root(), w.log());
     }
     // Largest step between neighbouring samples of the left ear.
@@ -238,6 +240,28 @@ TEST_F(CrossFadeFixture, AFadeOfThePlaylistIsRampedNotStepped) {
     out.insert(out.end(), after.begin(), after.end());
     EXPECT_LT(largestJump(out), 0.04f);
     EXPECT_EQ(rms(run(*audio, kBlock)), 0.0f);
+}
+
+TEST_F(CrossFadeFixture, StoppingOrStartingALoopMidWaveDoesNotClick) {
+    // A bed starts wherever its wave is and is stopped wherever it has got to.
+    const eng::VoiceId bed = audio->playClip({"C", 1.0f, true, {}});
+    std::vector<float> out = run(*audio, 10 * kBlock + 300);  // mid-block, mid-wave
+    audio->stopVoice(bed);
+    EXPECT_FALSE(audio->voicePlaying(bed)) << "stopped at once for whoever asks";
+    const std::vector<float> after = run(*audio, 4 * kBlock);
+    out.insert(out.end(), after.begin(), after.end());
+    EXPECT_LT(largestJump(out), 0.04f);
+    EXPECT_EQ(rms(run(*audio, kBlock)), 0.0f);
+    EXPECT_EQ(audio->voiceCount(), 0);
+}
+
+TEST_F(CrossFadeFixture, ManyLoudSoundsAtOnceRoundOffBelowFullScale) {
+    for (int i = 0; i < 6; ++i) audio->playClip({"A", 1.0f, true, {}});  // 3.0 peak together
+    const std::vector<float> out = run(*audio, 48000);
+    float peak = 0;
+    for (float x : out) peak = std::max(peak, std::abs(x));
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_GT(peak, 0.9f);
 }
 
 }  // namespace

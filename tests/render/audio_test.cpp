@@ -113,6 +113,7 @@ TEST_F(AudioFixture, PositionedCuesFallOffWithDistanceAndLeanToTheirSide) {
 
     const auto loudness = [&](eng::GameObject& o) {
         audio->stopCue("Blaster");
+        mix(*audio, 1000);  // a stopped cue fades out over a few milliseconds
         audio->playCueAt("Blaster", o);
         return mix(*audio, 500);
     };
@@ -125,6 +126,7 @@ TEST_F(AudioFixture, PositionedCuesFallOffWithDistanceAndLeanToTheirSide) {
 
     // The voice follows its object.
     audio->stopCue("Blaster");
+    mix(*audio, 1000);
     audio->playCueAt("Blaster", far);
     far.transform().setPosition({0, 0, 1});
     audio->update(0.016);
