@@ -62,3 +62,17 @@ void BM_MixerCallback(benchmark::State& state) {
 BENCHMARK(BM_MixerCallback)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// Decoding a music clip the first time it is asked for, on the main thread.
+void BM_DecodeMusicClip(benchmark::State& state) {
+    eng::Log log;
+    for (auto _ : state) {
+        corvalt::app::SdlAudio audio(CORVALT_SOURCE_ROOT, log);
+        benchmark::DoNotOptimize(audio.sample("Persecucion", true));
+    }
+}
+BENCHMARK(BM_DecodeMusicClip)->Unit(benchmark::kMillisecond);
+
+}  // namespace

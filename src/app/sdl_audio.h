@@ -90,6 +90,7 @@ public:
     void update(double seconds) override;
     void setOcclusionProbe(OcclusionProbe probe) override;
     void setRoom(const eng::RoomAcoustics& room) override;
+    void preload(std::string_view name, bool music) override { (void)sample(name, music); }
 
     // Mixes `frames` stereo frames into `out` (interleaved L R), as the
     // device's callback does.

@@ -23,6 +23,11 @@ void SoundManager::awake() { claimInstance(); }
 void SoundManager::start() {
     puedoCambiarAudio = true;
     suenaGamePlay = true;
+    // Decoded during the level's loading rather than when the chase starts.
+    if (eng::AudioCues* a = audio()) {
+        a->preload(kChaseClip, true);
+        a->preload(kChaseCue, false);
+    }
 }
 
 void SoundManager::update() {

@@ -28,6 +28,7 @@ class SoundManager : public eng::Component, public eng::SingleInstance<SoundMana
 public:
     static constexpr std::string_view kChaseCue = "chasemusic";
     static constexpr std::string_view kGameOverClip = "Chase";
+    static constexpr std::string_view kChaseClip = "Persecucion";  // the director's, readied here
 
     static void describe(eng::TypeBuilder<SoundManager>& t);
 

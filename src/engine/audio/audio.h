@@ -75,6 +75,9 @@ public:
     virtual void setOcclusionProbe(OcclusionProbe /*probe*/) {}
     // The loaded level's acoustics: reverb send and tail, occlusion strength.
     virtual void setRoom(const RoomAcoustics& /*room*/) {}
+    // Readies a sound ahead of its first use (decoding a music clip takes
+    // a frame or two), so the first chase does not stutter.
+    virtual void preload(std::string_view /*name*/, bool /*music*/) {}
 
     // Once per frame, real seconds.
     virtual void update(double /*seconds*/) {}
