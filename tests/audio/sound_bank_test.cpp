@@ -14,6 +14,7 @@
 #include "audio/cue_catalogue.h"
 #include "engine/level/sound_names.h"
 #include "render/temp_project.h"
+#include "run_command.h"
 #include "test_world.h"
 
 namespace {
@@ -106,6 +107,22 @@ TEST(SoundBank, TheValidatorNamesEveryUseWithoutASoundAndTheLevelStillLoads) {
     EXPECT_NE(text.find("Button: EventTimer.onFire: SoundManager.SoundSonido: no sound 'noCue'"), std::string::npos)
         << text;
     EXPECT_TRUE(w.load("Room")) << "a missing sound plays a placeholder; it does not keep the level from loading";
+}
+
+TEST(SoundBank, CuesListsEveryNameWithItsFileAndWhoUsesIt) {
+    const auto ok = corvalt::test::runCorvalt("cues --root " + projectRoot().string());
+    EXPECT_EQ(ok.status, 0) << ok.out;
+    for (const char* line : {"sewerDrips", "data/audio/sewerDrips.ogg", "levels/2StSewer.json: audio.ambience",
+                             "levels/templates/SewerHunter.json: SewerHunter/Hunter EnemyAI.randomSound",
+                             "SoundManager.PistaFondo(99)", "0 without a sound"})
+        EXPECT_NE(ok.out.find(line), std::string::npos) << line << "\n" << ok.out;
+
+    TempProject project;
+    project.write("levels/Room.json", R"({ "scene": "Room", "audio": { "ambience": [ "nowhere" ] }, "objects": [] })");
+    const auto missing = corvalt::test::runCorvalt("cues --root " + project.root().string());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("nowhere"), std::string::npos) << missing.out;
+    EXPECT_NE(missing.out.find("(no sound)"), std::string::npos) << missing.out;
 }
 
 TEST(SoundBank, TheGeneratorRebuildsTheBankByteForByte) {
