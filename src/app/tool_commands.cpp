@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/cues_command.h"
 #include "app/prefs_command.h"
 #include "app/serve_time.h"
 
@@ -29,6 +30,8 @@ void addToolCommands(CLI::App& app, ToolCommands& tools) {
         if (!*serveCmd) return std::nullopt;
         return serveTime(*serve, std::cout, std::cerr);
     });
+
+    addCuesCommand(app, tools);
 }
 
 }  // namespace corvalt::app

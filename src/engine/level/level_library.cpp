@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/level/registry.h"
+#include "engine/level/sound_names.h"
 #include "engine/scene/world.h"
 
 namespace eng {
@@ -462,12 +463,19 @@ Problems LevelLibrary::validateFile(const fs::path& file) {
     fs::path abs = fs::weakly_canonical(file, ec);
     fs::path rel = fs::relative(abs, fs::weakly_canonical(root_, ec), ec);
     const std::string r = rel.generic_string();
+    const auto withSounds = [&](Problems p) {
+        Json j;
+        Problems ignored;
+        if (readJsonFile(root_ / r, r, j, ignored)) p.append(checkSoundUses(findSoundUses(j, r, registry_), root_));
+        return p;
+    };
     if (!ec && r.starts_with("levels/templates/")) {
         fs::path t = fs::path(r.substr(std::string("levels/").size()));
         t.replace_extension();
-        return validateTemplate(t.generic_string());
+        return withSounds(validateTemplate(t.generic_string()));
     }
-    if (!ec && r.starts_with("levels/") && rel.parent_path() == "levels") return validateScene(rel.stem().string());
+    if (!ec && r.starts_with("levels/") && rel.parent_path() == "levels")
+        return withSounds(validateScene(rel.stem().string()));
     if (!ec && r.starts_with("data/")) return validateAsset(r);
     // Outside the project tree: judge by content.
     Problems p;
@@ -491,6 +499,9 @@ Problems LevelLibrary::validateAll() {
             assets.push_back(fs::relative(e.path(), root_).generic_string());
     std::sort(assets.begin(), assets.end());
     for (const auto& a : assets) all.append(validateAsset(a));
+    // Sound names are checked here and not at load: a cue without a file
+    // still plays (a placeholder) and must not keep a level from loading.
+    all.append(checkSoundUses(findSoundUses(*this, registry_), root_));
     return all;
 }
 
