@@ -165,7 +165,7 @@ TEST_F(SewerThings, TheKeyFromTheDrawerOpensTheServiceDoorAndIsUsedUp) {
     ASSERT_EQ(looked(), w->find("PuertaServicio/Hinge/DoorHandle"));
     tap("Interact");
     EXPECT_EQ(puerta->currentDoorState, eDoorState::CLOSED);
-    EXPECT_EQ(w.services().audio.played("puertaCerrada"), 2) << "the handle's error cue and the door's locked cue";
+    EXPECT_EQ(w.services().audio.played("doorLocked"), 2) << "the handle's error cue and the door's locked cue";
 
     // The drawer, the key in it, into the inventory.
     placePlayer({-6.2f, 1, 49});
@@ -260,7 +260,7 @@ TEST_F(SewerThings, AThrowWithTheHunterInFrontIsRefusedAndTheBottleStaysInHand) 
 
 TEST_F(SewerThings, AThrownBottleSoundsOnceWhereItLandsAndNotWhileSettlingAtTheStart) {
     hunter->DetenteAgent();
-    EXPECT_EQ(w.services().audio.played("botellaCae"), 0) << "settled in its first second, silently";
+    EXPECT_EQ(w.services().audio.played("impact"), 0) << "settled in its first second, silently";
     placePlayer({2, 1, 0.4f});
     eng::GameObject* bottle = w->find("Botella");
     lookAt(bottle->transform().position());
@@ -270,7 +270,7 @@ TEST_F(SewerThings, AThrownBottleSoundsOnceWhereItLandsAndNotWhileSettlingAtTheS
     dropButton();
     EXPECT_EQ(manager->getHeldObject(), nullptr);
     w.stepSeconds(3);
-    EXPECT_EQ(w.services().audio.played("botellaCae"), 1);
+    EXPECT_EQ(w.services().audio.played("impact"), 1);
     EXPECT_GT(bottle->transform().position().z, 0.5f) << "it flew forward";
 }
 
