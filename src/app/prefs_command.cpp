@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
 #include "app/services_setup.h"
@@ -88,7 +89,34 @@ int save(eng::Preferences& prefs, const std::filesystem::path& file, std::ostrea
 
 }  // namespace
 
+namespace {
+
+// The value of `set`, parsed strictly before the store is opened, so a
+// mistyped value touches no file.
+std::optional<eng::PrefValue> parsedValue(const PrefsCommand& cmd, std::ostream& err) {
+    const std::string& v = cmd.value;
+    if (cmd.type == "int") {
+        int i = 0;
+        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), i);
+        if (ec == std::errc() && p == v.data() + v.size()) return i;
+        err << "corvalt prefs: '" << v << "' is not an int\n";
+        return std::nullopt;
+    }
+    if (cmd.type == "float") {
+        float f = 0;
+        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
+        if (ec == std::errc() && p == v.data() + v.size() && std::isfinite(f)) return f;
+        err << "corvalt prefs: '" << v << "' is not a float\n";
+        return std::nullopt;
+    }
+    return v;
+}
+
+}  // namespace
+
 int runPrefsCommand(const PrefsCommand& cmd, std::ostream& out, std::ostream& err) {
+    std::optional<eng::PrefValue> value;
+    if (cmd.action == PrefsCommand::Action::Set && !(value = parsedValue(cmd, err))) return kUsageError;
     eng::Log log;
     StreamSink sink(err);
     eng::ScopedSink attach(log, sink);
@@ -112,8 +140,8 @@ int runPrefsCommand(const PrefsCommand& cmd, std::ostream& out, std::ostream& er
 
     switch (cmd.action) {
         case PrefsCommand::Action::List:
-            for (const auto& [key, value] : prefs.all())
-                out << escaped(key) << '\t' << eng::prefTypeName(value) << '\t' << shown(value) << '\n';
+            for (const auto& [key, v] : prefs.all())
+                out << escaped(key) << '\t' << eng::prefTypeName(v) << '\t' << shown(v) << '\n';
             out.flush();
             return 0;
         case PrefsCommand::Action::Get: {
@@ -125,29 +153,14 @@ int runPrefsCommand(const PrefsCommand& cmd, std::ostream& out, std::ostream& er
             out << shown(it->second) << '\n';
             return 0;
         }
-        case PrefsCommand::Action::Set: {
-            const std::string& v = cmd.value;
-            if (cmd.type == "int") {
-                int i = 0;
-                auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), i);
-                if (ec != std::errc() || p != v.data() + v.size()) {
-                    err << "corvalt prefs: '" << v << "' is not an int\n";
-                    return kUsageError;
-                }
-                prefs.setInt(cmd.key, i);
-            } else if (cmd.type == "float") {
-                float f = 0;
-                auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
-                if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(f)) {
-                    err << "corvalt prefs: '" << v << "' is not a float\n";
-                    return kUsageError;
-                }
-                prefs.setFloat(cmd.key, f);
-            } else {
-                prefs.setString(cmd.key, v);
-            }
+        case PrefsCommand::Action::Set:
+            if (const int* i = std::get_if<int>(&*value))
+                prefs.setInt(cmd.key, *i);
+            else if (const float* f = std::get_if<float>(&*value))
+                prefs.setFloat(cmd.key, *f);
+            else
+                prefs.setString(cmd.key, std::get<std::string>(*value));
             return save(prefs, file, err);
-        }
         case PrefsCommand::Action::DeleteAll:
             prefs.deleteAll();
             return save(prefs, file, err);

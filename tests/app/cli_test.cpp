@@ -83,7 +83,7 @@ TEST(Cli, UsageErrorsExitTwoWithOneLine) {
         {"nosuch", "subcommand"},
         {"validate --root /no/such/folder", "/no/such/folder"},
         {"prefs", "subcommand"},
-        {"prefs --data-dir /tmp set LevelDone int three", "'three' is not an int"},
+        {"prefs --data-dir /no/such/folder set LevelDone int three", "'three' is not an int"},
         {"serve-time --port 70000", "70000"},
     };
     for (const Case& c : cases) {
