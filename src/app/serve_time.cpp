@@ -182,7 +182,8 @@ struct TimeServer::Impl {
     bool readFrom(Connection& c) {
         char buf[4096];
         bool peerDone = false;
-        for (;;) {
+        // A bounded share per turn: one client pouring bytes in waits its turn.
+        for (int reads = 0; reads < 16; ++reads) {
             const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
             if (n > 0) {
                 // Bytes after a request that closes the connection are not kept.
