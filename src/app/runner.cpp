@@ -91,6 +91,14 @@ int runHeadless(const RunOptions& options, std::ostream& out) {
         world.step(kHeadlessFrame);
         if (i == 0 && load->failed) return 1;
     }
+    // A scene change that failed later leaves the player where it was: the
+    // run goes on to its end for the log, and then fails.
+    if (const int failed = world.failedSceneLoads()) {
+        out << "corvalt: " << failed << (failed == 1 ? " scene change" : " scene changes")
+            << " failed during the run (see the errors above)\n";
+        out.flush();
+        return 1;
+    }
     out.flush();
     return 0;
 }
@@ -101,6 +109,16 @@ int validate(const fs::path& root, const std::vector<std::string>& files, std::o
     registerAllTypes(registry);
     eng::LevelLibrary levels(root, registry, log);
     eng::Problems problems;
+    if (files.empty() && !fs::is_directory(root / "levels")) {
+        // Nothing to check is not a pass: a mistyped root must not look green.
+        out << "corvalt validate: " << (root / "levels").string()
+            << " is not a folder; --root names a project folder holding levels/ and data/\n";
+        return 1;
+    }
+    if (files.empty() && levels.sceneNames().empty()) {
+        out << "corvalt validate: " << (root / "levels").string() << " holds no scenes\n";
+        return 1;
+    }
     if (files.empty()) {
         problems = levels.validateAll();
     } else {

@@ -429,12 +429,14 @@ void World::finishSceneLoad() {
     if (fromLevels && !(levels_ && levels_->hasScene(name))) {
         log_.error("Scene '" + name + "' couldn't be loaded: there is no such scene");
         op->isDone = op->failed = true;
+        ++failedSceneLoads_;
         return;
     }
     // A broken level file leaves the current scene running.
     if (fromLevels && !levels_->checkScene(name)) {
         log_.error("Scene '" + name + "' was not loaded: its level file has problems");
         op->isDone = op->failed = true;
+        ++failedSceneLoads_;
         return;
     }
     for (auto& [type, sys] : systems_) sys->sceneUnloading(*this, *active_);

@@ -142,6 +142,9 @@ public:
     // Replaces the active scene at the start of the next frame.
     std::shared_ptr<SceneLoad> loadSceneAsync(std::string name);
     bool isLoading() const { return pendingLoad_ != nullptr; }
+    // Scene changes that failed (no such scene, a broken level file) so far;
+    // the headless runner fails its run on any.
+    int failedSceneLoads() const { return failedSceneLoads_; }
     // Scenes built in code (tests and tools); checked before level files.
     void addSceneBuilder(std::string name, std::function<void(World&, Scene&)> builder);
     bool hasScene(std::string_view name) const;
@@ -220,6 +223,7 @@ private:
     std::vector<std::pair<int, std::function<void(const std::string&)>>> sceneLoadedListeners_;
     int nextListenerId_ = 1;
     std::shared_ptr<SceneLoad> pendingLoad_;
+    int failedSceneLoads_ = 0;
 
     PhaseList updateList_;
     PhaseList lateList_;
