@@ -156,7 +156,7 @@ eng::Sequence ControlPlayer::HookCrouchButton() {
     if (!crouch) co_return;
     if (auto* button = crouch->getComponent<eng::Button>()) {
         sentarse = button;
-        button->onClick.addListener([this] { Sentarse(); });
+        button->onClick.addListener(*this, [this] { Sentarse(); });
     }
     imgBotonSentado = crouch->getComponent<eng::Image>();
 }
