@@ -230,8 +230,8 @@ GesSwitchLV* GameGestor::switcher() const {
     return sw;
 }
 
-void GameGestor::travel(const std::string& scene) {
-    if (GesSwitchLV* sw = switcher()) sw->LanzaMapa(scene);
+void GameGestor::travel(int map) {
+    if (GesSwitchLV* sw = switcher()) sw->travelToMap(map);
 }
 
 void GameGestor::suspendPlayer() {

@@ -225,7 +225,7 @@ private:
     std::string translate(const std::string& key) const;
     void showMessage(const std::string& text, bool hideVideoButton);
     void setDayLine(const std::string& text);
-    void travel(const std::string& scene);
+    void travel(int map);  // through the switcher, by map number
     void suspendPlayer();
     void setFog(bool on);
     void setCameraLook(bool on);

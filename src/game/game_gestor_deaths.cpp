@@ -72,7 +72,7 @@ eng::Sequence GameGestor::fallSequence(bool countInPlace) {
     tint(fade, kBlack);
     if (fade) fade->DoCustomFade(0.0f, 1.0f, 1.8f);
     co_await eng::wait(2.0);
-    travel("3StBase");
+    travel(corvalt::maps::kBase);
 }
 
 // ---- toxic gas -------------------------------------------------------------------
@@ -95,7 +95,7 @@ eng::Sequence GameGestor::toxicSequence() {
     tint(fade, kBlack);
     if (fade) fade->DoCustomFade(0.5f, 1.0f, 1.8f);
     co_await eng::wait(1.0);
-    travel("3StBase");
+    travel(corvalt::maps::kBase);
 }
 
 // ---- sleep spray --------------------------------------------------------------------
@@ -113,7 +113,7 @@ eng::Sequence GameGestor::sleepSequence() {
     co_await eng::wait(0.1);
     if (UIEffects* fade = FadeBackBlack.get()) fade->DoCustomFade(fade->alpha(), 1.0f, 0.5f);
     co_await eng::wait(0.5);
-    travel("3StBase");
+    travel(corvalt::maps::kBase);
 }
 
 // ---- robot bump ------------------------------------------------------------------------

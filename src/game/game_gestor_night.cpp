@@ -53,7 +53,7 @@ void GameGestor::CalculaVidas() {
         if (mapaNow == corvalt::maps::kWeapon)
             GameOver();
         else
-            travel("6STWeapon");
+            travel(corvalt::maps::kWeapon);
     } else if (sw->vidasGlobal < 4 || sw->sacaGameOver) {
         StartParty();
     } else {
@@ -146,7 +146,7 @@ void GameGestor::NoQuiereVideo() {
     if (mapaNow == corvalt::maps::kWeapon)
         GameOver();
     else
-        travel("6STWeapon");
+        travel(corvalt::maps::kWeapon);
 }
 
 void GameGestor::ContinuaVida() {
@@ -179,7 +179,7 @@ void GameGestor::FinalProvisional() {
     gameOver = true;
 }
 
-void GameGestor::VeteNoJuega() { travel("1Menu"); }
+void GameGestor::VeteNoJuega() { travel(corvalt::maps::kMenu); }
 
 // ---- cinematic mode ----------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "game/game_gestor.h"
 #include "game/map_numbers.h"
+#include "game/maps_table.h"
 #include "game/saved_keys.h"
 #include "input/touch_actions.h"
 #include "interaction/interaction_manager.h"
@@ -142,6 +143,16 @@ void GesSwitchLV::LanzaMapa(const std::string& sceneName) {
     startSequence("CambiaEscena", CambiaEscena(sceneName));
 }
 
+void GesSwitchLV::travelToMap(int number) {
+    const std::string scene = MapsTable::of(world()).sceneOf(number);
+    if (scene.empty()) {
+        log().warning("GesSwitchLV:: map " + std::to_string(number) + " has no scene in " + MapsTable::kPath +
+                      "; nothing is loaded");
+        return;
+    }
+    LanzaMapa(scene);
+}
+
 eng::Sequence GesSwitchLV::CambiaEscena(std::string sceneName) {
     SavedKeys(world()).save();
     co_await eng::wait(1.0f);
@@ -171,66 +182,26 @@ void GesSwitchLV::OnSceneLoaded(const std::string& sceneName) {
     doMision = tipoMision == 1;
     setCanvas(true);
 
-    GameGestor* director = GameGestor::Instance;
-    if (sceneName == "0Carga") {
-        if (UIEffects* fade = mFade.get()) fade->DoFadeOut();
-        startSequence("QuitaCanvas", CanvasOffAfter(kFadeInSeconds));
-    } else if (sceneName == "1Menu") {
-        mapaCarga = maps::kMenu;
-        ResetEstados();
-        QuitoFade();
-    } else if (sceneName == "2StSewer") {
-        mapaCarga = maps::kSewer;
-        IniciaLlegada(3, 1, "welcome2");
-    } else if (sceneName == "3StBase") {
-        mapaCarga = maps::kBase;
-        LoadSaved();
-        // A prisoner's arrival comes before the commander's first talk: the
-        // infirmary cinematic is what counts the life the fall cost, and the
-        // commander still greets the player on the next free arrival.
-        if (tipoMision == 1)
-            IniciaLlegada(3, 17, "welcome1");
-        else if (capturado)
-            IniciaLlegada(3, 7, "welcome6");
-        else if (!vistoComander)
-            IniciaLlegada(3, 9, "welcome1");
-        else
-            IniciaLlegada(3, 3, "welcome1");
-    } else if (sceneName == "4StFood") {
-        mapaCarga = maps::kFood;
-        LoadSaved();
-        IniciaLlegada(1, 4, "welcome4");
-    } else if (sceneName == "5StEnergy") {
-        mapaCarga = maps::kEnergy;
-        if (director) director->mapaNow = maps::kEnergy;
-        LoadSaved();
-        IniciaLlegada(1, 5, "welcome3");
-    } else if (sceneName == "6STWeapon") {
-        mapaCarga = maps::kWeapon;
-        LoadSaved();
-        if (capturado && !NuevoFinal)
-            IniciaLlegada(3, 8, "msgCapture");
-        else if (!NuevoFinal)
-            IniciaLlegada(3, 6, "welcome5");
-        else if (!finCorpx)
-            IniciaLlegada(2, 12, "welcome5");
-        else
-            IniciaLlegada(2, 16, "welcome5");
-    } else if (sceneName == "TempoMap" || sceneName == "TempoMapPath") {
-        mapaCarga = maps::kTempo;
-        if (director) director->mapaNow = maps::kTempo;
-        LoadSaved();
-        IniciaLlegada(1, 20, "welcome3");
-    } else if (sceneName == "7StWater" || sceneName == "7StWaterVictor") {
-        mapaCarga = maps::kWater;
-        if (director) director->mapaNow = maps::kWater;
-        LoadSaved();
-        IniciaLlegada(1, 22, "welcome7");
-    } else {
+    const MapsTable::Map* map = MapsTable::of(world()).byScene(sceneName);
+    if (map == nullptr) {
         // No arrival for this scene: nothing to place or play, but the
         // loading screen must not stay over it.
         log().info("GesSwitchLV:: no arrival for scene '" + sceneName + "'");
         QuitoFade();
+    } else if (map->role == MapsTable::Role::Loading) {
+        if (UIEffects* fade = mFade.get()) fade->DoFadeOut();
+        startSequence("QuitaCanvas", CanvasOffAfter(kFadeInSeconds));
+    } else if (map->role == MapsTable::Role::Menu) {
+        mapaCarga = map->number;
+        ResetEstados();
+        QuitoFade();
+    } else {
+        mapaCarga = map->number;
+        if (map->directorMap)
+            if (GameGestor* director = GameGestor::Instance) director->mapaNow = map->number;
+        if (map->loadSaved) LoadSaved();
+        if (const MapsTable::Arrival* a = map->arrivalFor(runState()))
+            IniciaLlegada(a->delay, a->cinematic, a->key);
     }
     loadingMap = false;
     changing_ = false;
@@ -279,95 +250,55 @@ void GesSwitchLV::arrivalByMap() {
             log().warning("GesSwitchLV:: no PlayerStart in this scene; the player stays where he is");
     };
 
-    switch (mapaCarga) {
-        case maps::kMenu:
-            log().info("Nos vamos al loading");
-            ResetEstados();
-            QuitoFade();
-            if (director) director->mapaNow = maps::kMenu;
-            break;
-        case maps::kSewer:
-            if (director)
-                if (UIEffects* fade = director->cinemaFondo.get()) fade->DoFadeIn();
-            suspendAndSkip(director);
-            if (director) {
-                director->mapaNow = maps::kSewer;
-                director->idGamePlay = "Sewers";
-            }
-            setFrase("welcome2");
-            break;
-        case maps::kBase:
-            if (capturado) {
-                if (director) director->Muerto();
-                placePlayer(&PlayerStart::Enfermos);
-            } else {
-                placePlayer(&PlayerStart::NoEnfermo);
-            }
-            suspendAndSkip(director);
-            if (director) director->mapaNow = maps::kBase;
-            // The captured greeting stays: the capture's arrival is the one
-            // that greets the prisoner in the infirmary.
-            if (!capturado) setFrase("welcome1");
-            CheckItems();
-            if (director) director->idGamePlay = "SionSt";
-            break;
-        case maps::kFood:
-            if (director) director->idGamePlay = "RossemSt";
-            suspendAndSkip(director);
-            if (director) {
-                director->mapaNow = maps::kFood;
-                director->CheckTempo();
-            }
-            CheckItems();
-            break;
-        case maps::kEnergy:
-            if (director) director->idGamePlay = "TerminusST";
-            suspendAndSkip(director);
-            if (director) director->mapaNow = maps::kEnergy;
-            CheckItems();
-            break;
-        case maps::kWeapon:
-            // The game over plays the map's playlist clip, so it is set first.
-            if (director) director->idGamePlay = "StGaia";
-            if (sacaGameOver) {
-                suspendOnly();
-                if (director) {
-                    director->mapaNow = maps::kWeapon;
-                    director->GameOver();
-                }
-                break;
-            }
-            if (!finCorpx) {
-                if (capturado && !NuevoFinal) {
-                    if (director) director->Muerto();
-                    placePlayer(&PlayerStart::Prision);
-                    suspendAndSkip(director);
-                } else if (!NuevoFinal) {
-                    placePlayer(&PlayerStart::NoEnfermo);
-                    suspendAndSkip(director);
-                } else {
-                    suspendOnly();
-                }
-            }
-            if (director) director->mapaNow = maps::kWeapon;
-            CheckItems();
-            break;
-        case maps::kTempo:
-            if (director) director->idGamePlay = "TerminusST";
-            suspendAndSkip(director);
-            if (director) director->mapaNow = maps::kTempo;
-            break;
-        case maps::kWater:
-            suspendAndSkip(director);
-            if (director) {
-                director->idGamePlay = "Tension";
-                director->mapaNow = maps::kWater;
-                director->CheckTempoWater();
-            }
-            break;
-        default:
-            break;
+    const MapsTable::Map* map = MapsTable::of(world()).byNumber(mapaCarga);
+    if (map == nullptr) return;
+    if (map->role == MapsTable::Role::Menu) {
+        log().info("Nos vamos al loading");
+        ResetEstados();
+        QuitoFade();
+        if (director) director->mapaNow = map->number;
+        return;
     }
+    // The game over plays the map's playlist clip, so the music is set first.
+    if (director && !map->music.empty()) director->idGamePlay = map->music;
+    if (map->gameOver && sacaGameOver) {
+        suspendOnly();
+        if (director) {
+            director->mapaNow = map->number;
+            director->GameOver();
+        }
+        return;
+    }
+    if (map->cinemaFade && director)
+        if (UIEffects* fade = director->cinemaFondo.get()) fade->DoFadeIn();
+    if (const MapsTable::Placement* p = map->placementFor(runState())) {
+        if (p->dead && director) director->Muerto();
+        if (p->start == "NoEnfermo") placePlayer(&PlayerStart::NoEnfermo);
+        if (p->start == "Enfermos") placePlayer(&PlayerStart::Enfermos);
+        if (p->start == "Prision") placePlayer(&PlayerStart::Prision);
+        if (p->suspend == MapsTable::Suspend::Skip) suspendAndSkip(director);
+        if (p->suspend == MapsTable::Suspend::Only) suspendOnly();
+        if (director) director->mapaNow = map->number;
+        if (!p->text.empty()) setFrase(p->text);
+    } else if (director) {
+        director->mapaNow = map->number;
+    }
+    for (const std::string& check : map->after) {
+        if (!director) break;
+        if (check == "CheckTempo") director->CheckTempo();
+        if (check == "CheckTempoWater") director->CheckTempoWater();
+    }
+    if (map->checkItems) CheckItems();
+}
+
+MapsTable::RunState GesSwitchLV::runState() const {
+    MapsTable::RunState run;
+    run.mission = tipoMision == 1;
+    run.captured = capturado;
+    run.commanderSeen = vistoComander;
+    run.newEnding = NuevoFinal;
+    run.finalRunning = finCorpx;
+    return run;
 }
 
 // ---- tools ---------------------------------------------------------------------------------

@@ -20,6 +20,8 @@
 #include "engine/ui/canvas.h"
 #include "game/game_gestor.h"
 #include "game/ges_switch_lv.h"
+#include "game/map_numbers.h"
+#include "game/maps_table.h"
 #include "ui/kel_hud.h"
 #include "ui/ui_effects.h"
 
@@ -288,7 +290,7 @@ void GesTimeLine::nightStart(const std::string& k) {
     d->SacaTexto(k);
     d->InicioSecuenciaGame();
     d->CambioAudio(false);
-    if (d->mapaNow != kWaterMap) return;
+    if (d->mapaNow != maps::kWater) return;
     // The water boss goes back to its start for the new night.
     if (mCtrl) {
         if (auto* agent = mCtrl->getComponent<eng::NavAgent>()) agent->setEnabled(true);
@@ -310,9 +312,9 @@ void GesTimeLine::cinemaFadeOut() {
 
 void GesTimeLine::travelToBase() {
     if (GesSwitchLV* s = GesSwitchLV::Instance)
-        s->LanzaMapa("3StBase");
+        s->travelToMap(maps::kBase);
     else
-        log().info("GesTimeLine: sin GesSwitchLV para ir a 3StBase");
+        log().info("GesTimeLine: sin GesSwitchLV para ir a " + MapsTable::of(world()).sceneOf(maps::kBase));
 }
 
 void GesTimeLine::foodMission(const char* op) {

@@ -10,6 +10,7 @@
 #include "engine/scene/world.h"
 #include "game/game_gestor.h"
 #include "game/ges_switch_lv.h"
+#include "game/maps_table.h"
 #include "game/saved_keys.h"
 #include "input/input_manager.h"
 #include "interaction/interaction_manager.h"
@@ -111,9 +112,9 @@ eng::Sequence Salud::Capture(int map) {
     if (sw) sw->capturado = true;
     co_await eng::wait(kCaptureSeconds);
     if (GesSwitchLV* now = GesSwitchLV::Instance)
-        now->LanzaMapa("6STWeapon");
+        now->travelToMap(maps::kWeapon);
     else
-        log().warning("Salud:: no GesSwitchLV to carry the prisoner to 6STWeapon");
+        log().warning("Salud:: no GesSwitchLV to carry the prisoner to " + MapsTable::of(world()).sceneOf(maps::kWeapon));
 }
 
 void Salud::TestShoot() {
