@@ -20,6 +20,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/invariant.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
@@ -39,7 +40,11 @@ public:
     }
     T* get() const { return held_ != nullptr && !held_->markedForDestroy() ? held_ : nullptr; }
     operator T*() const { return get(); }
-    T* operator->() const { return get(); }
+    T* operator->() const {
+        T* t = get();
+        CORVALT_INVARIANT(t != nullptr, "used a single instance where there is none");
+        return t;
+    }
     template <class U>
         requires std::is_base_of_v<U, T>
     operator Ref<U>() const {
