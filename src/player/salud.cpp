@@ -130,9 +130,18 @@ void Salud::TestShoot() {
 void Salud::setHeadLook(eng::GameObject& cyborg, bool on) {
     // The head look-at is a visual effect; it is found through its registered
     // name so the player does not depend on the effects module.
+    // Until the look exists (or on a cyborg without one) the player says
+    // once that there is nothing to turn.
     const eng::TypeInfo* type = world().registry().find(kHeadLookType);
-    if (!type || !type->find) return;
-    if (eng::Component* look = type->find(cyborg)) look->setEnabled(on);
+    eng::Component* look = type && type->find ? type->find(cyborg) : nullptr;
+    if (look) {
+        look->setEnabled(on);
+        return;
+    }
+    if (saidNoHeadLook_) return;
+    saidNoHeadLook_ = true;
+    log().info(std::string("Salud:: cyborg '") + cyborg.name() + "' has no " + kHeadLookType +
+               (type ? "" : " (no such component is registered)") + "; its head does not turn");
 }
 
 void Salud::onTriggerEnter(eng::Collider& other) {

@@ -69,6 +69,8 @@ private:
     void message(const std::string& key);
     KeliPlayer* marker();
     GameGestor* director();
+
+    bool saidNoHeadLook_ = false;
 };
 
 }  // namespace corvalt
