@@ -157,7 +157,7 @@ void EnemyAI::start() {
     if (eng::GameObject* mount = camaraEnfoca.get()) mountLocalPosition = mount->transform().localPosition();
 
     SetKinematic(true);
-    if (Salud* s = misalud.get()) s->muriendo = false;
+    if (Salud* s = misalud.get()) s->dynamiteOver();
     hasPlayedDetectSound = false;
     esperando = false;
 

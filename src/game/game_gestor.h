@@ -154,6 +154,11 @@ public:
     void ExplotaRata();
     void videoRata();
 
+    // What the level switcher tells the director on an arrival: the map now
+    // played and the music of its gameplay.
+    void setMapaNow(int map) { mapaNow = map; }
+    void setMusica(const std::string& id) { idGamePlay = id; }
+
     // ---- state ---------------------------------------------------------------------------
     int mapaNow = 0;
     int mapaNext = 0;

@@ -66,7 +66,7 @@ eng::Sequence GameGestor::fallSequence(bool countInPlace) {
         co_return;
     }
     if (eng::AudioCues* audio = world().services().audio) audio->playlistChange("SionSt");
-    if (GesSwitchLV* sw = switcher()) sw->capturado = true;
+    if (GesSwitchLV* sw = switcher()) sw->markCaptured();
     co_await eng::wait(1.4);
     UIEffects* fade = FadeBackBlack.get();
     tint(fade, kBlack);
@@ -89,7 +89,7 @@ eng::Sequence GameGestor::toxicSequence() {
     suspendPlayer();
     SoundManager::play(world(), "huesos");
     if (SimpleCamController* cam = camera()) cam->PlayToxic();
-    if (GesSwitchLV* sw = switcher()) sw->capturado = true;
+    if (GesSwitchLV* sw = switcher()) sw->markCaptured();
     co_await eng::wait(1.4);
     UIEffects* fade = FadeBackBlack.get();
     tint(fade, kBlack);
@@ -109,7 +109,7 @@ void GameGestor::SleepMe() {
 eng::Sequence GameGestor::sleepSequence() {
     suspendPlayer();
     SoundManager::play(world(), "Latidos");
-    if (GesSwitchLV* sw = switcher()) sw->capturado = true;
+    if (GesSwitchLV* sw = switcher()) sw->markCaptured();
     co_await eng::wait(0.1);
     if (UIEffects* fade = FadeBackBlack.get()) fade->DoCustomFade(fade->alpha(), 1.0f, 0.5f);
     co_await eng::wait(0.5);

@@ -198,7 +198,7 @@ void GesSwitchLV::OnSceneLoaded(const std::string& sceneName) {
     } else {
         mapaCarga = map->number;
         if (map->directorMap)
-            if (GameGestor* director = GameGestor::Instance) director->mapaNow = map->number;
+            if (GameGestor* director = GameGestor::Instance) director->setMapaNow(map->number);
         if (map->loadSaved) LoadSaved();
         if (const MapsTable::Arrival* a = map->arrivalFor(runState()))
             IniciaLlegada(a->delay, a->cinematic, a->key);
@@ -256,15 +256,15 @@ void GesSwitchLV::arrivalByMap() {
         log().info("Nos vamos al loading");
         ResetEstados();
         QuitoFade();
-        if (director) director->mapaNow = map->number;
+        if (director) director->setMapaNow(map->number);
         return;
     }
     // The game over plays the map's playlist clip, so the music is set first.
-    if (director && !map->music.empty()) director->idGamePlay = map->music;
+    if (director && !map->music.empty()) director->setMusica(map->music);
     if (map->gameOver && sacaGameOver) {
         suspendOnly();
         if (director) {
-            director->mapaNow = map->number;
+            director->setMapaNow(map->number);
             director->GameOver();
         }
         return;
@@ -278,10 +278,10 @@ void GesSwitchLV::arrivalByMap() {
         if (p->start == "Prision") placePlayer(&PlayerStart::Prision);
         if (p->suspend == MapsTable::Suspend::Skip) suspendAndSkip(director);
         if (p->suspend == MapsTable::Suspend::Only) suspendOnly();
-        if (director) director->mapaNow = map->number;
+        if (director) director->setMapaNow(map->number);
         if (!p->text.empty()) setFrase(p->text);
     } else if (director) {
-        director->mapaNow = map->number;
+        director->setMapaNow(map->number);
     }
     for (const std::string& check : map->after) {
         if (!director) break;

@@ -85,6 +85,11 @@ public:
 
     // ---- the run ----
     void ResetEstados();
+    // The player was captured (or died by a fall, gas or sleep): he arrives
+    // as a prisoner.
+    void markCaptured() { capturado = true; }
+    // The commander's cinematic has been seen.
+    void markCommanderSeen() { vistoComander = true; }
 
     // ---- scene-set references ----
     eng::Ref<UIEffects> mFade;     // full-screen loading fade

@@ -263,7 +263,7 @@ void GesTimeLine::endAction(int n) {
                 if (d) d->CapturHerido(false);
                 break;
             case End::CommanderSeen:
-                if (GesSwitchLV::Instance) GesSwitchLV::Instance->vistoComander = true;
+                if (GesSwitchLV* s = GesSwitchLV::Instance) s->markCommanderSeen();
                 if (Comander) Comander->setActive(true);
                 break;
             case End::LeaveCinema:

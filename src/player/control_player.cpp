@@ -453,10 +453,8 @@ void ControlPlayer::onControllerHit(const eng::ControllerHit& hit) {
         Salud* salud = miSalud.get();
         if (salud && !salud->muriendo) {
             if (InputManager* im = InputManager::Instance) im->QuitaSentado();
-            salud->TakeDamage();
-            salud->MueroRestart();
+            salud->hitByDynamite();
             isCrouching = false;
-            salud->muriendo = true;
         }
     }
 

@@ -109,12 +109,20 @@ eng::Sequence Salud::Capture(int map) {
     }
     log().info("nos capturan");
     GesSwitchLV* sw = GesSwitchLV::Instance;
-    if (sw) sw->capturado = true;
+    if (sw) sw->markCaptured();
     co_await eng::wait(kCaptureSeconds);
     if (GesSwitchLV* now = GesSwitchLV::Instance)
         now->travelToMap(maps::kWeapon);
     else
         log().warning("Salud:: no GesSwitchLV to carry the prisoner to " + MapsTable::of(world()).sceneOf(maps::kWeapon));
+}
+
+bool Salud::hitByDynamite() {
+    if (muriendo) return false;
+    TakeDamage();
+    MueroRestart();
+    muriendo = true;
+    return true;
 }
 
 void Salud::TestShoot() {

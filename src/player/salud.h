@@ -38,6 +38,11 @@ public:
     void TakeDamage();
     // Starts the capture once; a second call while it runs is ignored.
     void MueroRestart();
+    // Dynamite got the player: prepared and captured as by a catch, once;
+    // false when it already had him.
+    bool hitByDynamite();
+    // A hunter's reset: dynamite no longer has the player.
+    void dynamiteOver() { muriendo = false; }
     // Spawns the bump effect at the player (a development aid).
     void TestShoot();
 
