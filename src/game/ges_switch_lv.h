@@ -90,6 +90,11 @@ public:
     void markCaptured() { capturado = true; }
     // The commander's cinematic has been seen.
     void markCommanderSeen() { vistoComander = true; }
+    // The camera director's plague mask replaces the hunter mask.
+    void plagueMaskGiven() {
+        MaskHunter = false;
+        SetPetMask();
+    }
 
     // ---- scene-set references ----
     eng::Ref<UIEffects> mFade;     // full-screen loading fade
