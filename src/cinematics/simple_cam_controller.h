@@ -82,6 +82,8 @@ public:
 
     // ---- fields ----
     float sensivityValue = 5.0f;
+    // The look sensitivity the player's hypnosis slows and gives back.
+    void setSensitivity(float value) { sensivityValue = value; }
     eng::Ref<eng::GameObject> player;
     eng::Ref<ControlPlayer> ctrlPlayer;
     eng::Ref<eng::GameObject> eyesPosition;

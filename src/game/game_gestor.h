@@ -59,6 +59,8 @@ public:
     // ---- on-screen messages ------------------------------------------------
     // A message by localization key, shown for 8.2 seconds.
     void SacaTexto(const std::string& key);
+    // The day line shows the text of `key` (the player's hypnosis says so).
+    void SacaEstado(const std::string& key) { setDayLine(translate(key)); }
     // A ready-made text; the video button is left alone.
     void SacaTextoLimpio(const std::string& text);
     // A message by key plus the fixed day line "<msgLive> -> 22:15".
