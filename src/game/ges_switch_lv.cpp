@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "cinematics/simple_cam_controller.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/trace.h"
@@ -11,13 +10,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/game_gestor.h"
+#include "game/game_links.h"
 #include "game/map_numbers.h"
 #include "game/maps_table.h"
 #include "game/saved_keys.h"
-#include "input/touch_actions.h"
-#include "interaction/interaction_manager.h"
-#include "player/keli_player.h"
-#include "ui/ui_effects.h"
+#include "ui/ui_effects.h"  // the type of the scene-set `mFade`; calls go through game_links
 
 namespace corvalt {
 
@@ -25,13 +22,11 @@ namespace {
 
 // The interaction manager's cutscene bracket plus the director's skip button.
 void suspendAndSkip(GameGestor* director) {
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->BeginCutscene(false);
+    gamelinks::beginCutscene();
     if (director) director->activaSkipe();
 }
 
-void suspendOnly() {
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->BeginCutscene(false);
-}
+void suspendOnly() { gamelinks::beginCutscene(); }
 
 }  // namespace
 
@@ -189,7 +184,7 @@ void GesSwitchLV::OnSceneLoaded(const std::string& sceneName) {
         log().info("GesSwitchLV:: no arrival for scene '" + sceneName + "'");
         QuitoFade();
     } else if (map->role == MapsTable::Role::Loading) {
-        if (UIEffects* fade = mFade.get()) fade->DoFadeOut();
+        gamelinks::fadeOut(mFade);
         startSequence("QuitaCanvas", CanvasOffAfter(kFadeInSeconds));
     } else if (map->role == MapsTable::Role::Menu) {
         mapaCarga = map->number;
@@ -230,7 +225,7 @@ eng::Sequence GesSwitchLV::Llegada(float delay, int cinematica, std::string key)
         // player on: that change owns the loading screen now.
         if (changing_) co_return;
     }
-    if (UIEffects* fade = mFade.get()) fade->DoCustomFade(1.0f, 0.0f, kFadeOutSeconds);
+    gamelinks::fadeCustom(mFade, 1.0f, 0.0f, kFadeOutSeconds);
     co_await eng::wait(kCanvasAfterCinematic);
     setCanvas(false);
 }
@@ -240,13 +235,8 @@ void GesSwitchLV::arrivalByMap() {
     if (!director && mapaCarga != maps::kMenu)
         log().warning("GesSwitchLV:: no GameGestor in this scene; the arrival on map " + std::to_string(mapaCarga) +
                       " sets no director state");
-    PlayerStart* start = nullptr;
-    if (director) start = director->miInicio.get();
-    if (!start) start = world().findObjectOfType<PlayerStart>();
-    auto placePlayer = [&](void (PlayerStart::*spot)()) {
-        if (start)
-            (start->*spot)();
-        else
+    auto placePlayer = [&](const std::string& spot) {
+        if (!gamelinks::placePlayer(world(), director, spot))
             log().warning("GesSwitchLV:: no PlayerStart in this scene; the player stays where he is");
     };
 
@@ -269,13 +259,10 @@ void GesSwitchLV::arrivalByMap() {
         }
         return;
     }
-    if (map->cinemaFade && director)
-        if (UIEffects* fade = director->cinemaFondo.get()) fade->DoFadeIn();
+    if (map->cinemaFade && director) gamelinks::fadeIn(director->cinemaFondo);
     if (const MapsTable::Placement* p = map->placementFor(runState())) {
         if (p->dead && director) director->Muerto();
-        if (p->start == "NoEnfermo") placePlayer(&PlayerStart::NoEnfermo);
-        if (p->start == "Enfermos") placePlayer(&PlayerStart::Enfermos);
-        if (p->start == "Prision") placePlayer(&PlayerStart::Prision);
+        if (!p->start.empty()) placePlayer(p->start);
         if (p->suspend == MapsTable::Suspend::Skip) suspendAndSkip(director);
         if (p->suspend == MapsTable::Suspend::Only) suspendOnly();
         if (director) director->setMapaNow(map->number);
@@ -321,10 +308,10 @@ void GesSwitchLV::SaveLure(eng::GameObject* obj, int slot) {
 
 namespace {
 
-eng::GameObject* toolObject(const GesSwitchLV& self, eng::Ref<eng::GameObject> InteractionManagerScript::*field,
-                            const char* what) {
-    InteractionManagerScript* im = InteractionManagerScript::Instance;
-    eng::GameObject* obj = im ? (im->*field).get() : nullptr;
+using gamelinks::Tool;
+
+eng::GameObject* toolObject(const GesSwitchLV& self, Tool which, const char* what) {
+    eng::GameObject* obj = gamelinks::tool(which);
     if (!obj)
         self.log().warning(std::string("GesSwitchLV:: no ") + what +
                            " object on the interaction manager of this scene");
@@ -341,13 +328,13 @@ void placeAt(eng::GameObject* obj, float x, float y, float z) {
 
 void GesSwitchLV::LoadSaved() {
     if (lureInPose)
-        placeAt(toolObject(*this, &InteractionManagerScript::lureDoll, "lure doll"), lureSave_x, lureSave_y,
+        placeAt(toolObject(*this, Tool::LureDoll, "lure doll"), lureSave_x, lureSave_y,
                 lureSave_z);
     if (MaskTirada)
-        placeAt(toolObject(*this, &InteractionManagerScript::MaskHunter, "hunter mask"), maskHunSave_x,
+        placeAt(toolObject(*this, Tool::HunterMask, "hunter mask"), maskHunSave_x,
                 maskHunSave_y, maskHunSave_z);
     if (PistoTirada)
-        placeAt(toolObject(*this, &InteractionManagerScript::PistolDardo, "pistol"), pistoSave_x, pistoSave_y,
+        placeAt(toolObject(*this, Tool::Pistol, "pistol"), pistoSave_x, pistoSave_y,
                 pistoSave_z);
 }
 
@@ -355,15 +342,15 @@ void GesSwitchLV::CheckItems() {
     if (doMision && mapaCarga == maps::kFood) pistoTengo = true;
     if (lureDoll) DameLure();
     if (MaskHunter) {
-        if (eng::GameObject* mask = toolObject(*this, &InteractionManagerScript::MaskHunter, "hunter mask")) {
+        if (eng::GameObject* mask = toolObject(*this, Tool::HunterMask, "hunter mask")) {
             mask->setActive(true);
-            InteractionManagerScript::Instance->holdObjectFromGameLoad(mask);
+            gamelinks::holdFromGameLoad(mask);
             if (auto* a = mask->getComponent<eng::Animator>()) a->setEnabled(false);
             if (auto* c = mask->getComponent<eng::ClipPlayer>()) c->setEnabled(false);
         }
     }
     if (pistoTengo) {
-        if (eng::GameObject* pistol = toolObject(*this, &InteractionManagerScript::PistolDardo, "pistol")) {
+        if (eng::GameObject* pistol = toolObject(*this, Tool::Pistol, "pistol")) {
             pistol->setActive(true);
             // The weapon handler arrives with the weapons; until then the
             // pistol is only put in hand.
@@ -371,18 +358,18 @@ void GesSwitchLV::CheckItems() {
                 log().info("GesSwitchLV:: no ManejoArma on '" + pistol->name() + "'; the pistol is not equipped");
             else
                 world().registry().sendMessage(*pistol, "CheckSiTengo");
-            InteractionManagerScript::Instance->holdObjectFromGameLoad(pistol);
+            gamelinks::holdFromGameLoad(pistol);
         }
     }
     if (maskPeste) SetPetMask();
 }
 
 void GesSwitchLV::DameLure() {
-    eng::GameObject* doll = toolObject(*this, &InteractionManagerScript::lureDoll, "lure doll");
+    eng::GameObject* doll = toolObject(*this, Tool::LureDoll, "lure doll");
     if (!doll) return;
     doll->setActive(true);
     doll->setTag("Untagged");
-    InteractionManagerScript::Instance->holdObjectFromGameLoad(doll);
+    gamelinks::holdFromGameLoad(doll);
     if (world().registry().sendMessage(*doll, "PickSize") == 0)
         log().info("GesSwitchLV:: no CambiaSize on '" + doll->name() + "'; the lure keeps its scale");
 }
@@ -390,8 +377,7 @@ void GesSwitchLV::DameLure() {
 void GesSwitchLV::SetPetMask() {
     maskPeste = true;
     if (mapaCarga == maps::kTempo) return;
-    if (TouchActions* touch = world().findObjectOfType<TouchActions>(true))
-        if (eng::GameObject* button = touch->btnMask.get()) button->setActive(true);
+    gamelinks::showMaskButton(world());
 }
 
 void GesSwitchLV::MaskPuesta(bool on) { maskPuesta = on; }
@@ -400,12 +386,7 @@ void GesSwitchLV::ConfigTerminus() {
     const int level = SavedKeys(world()).get(keys::LevelCargado);
     if (level >= 2) {
         vistoComander = haveInsulating = have4Cable = verjaOpen = true;
-        if (SimpleCamController* cam = SimpleCamController::Instance) {
-            cam->SetPesteMask();
-        } else {
-            MaskHunter = false;
-            SetPetMask();
-        }
+        if (!gamelinks::plagueMaskByCamera()) plagueMaskGiven();
     }
     if (level >= 3) kernPeste = kernHunter = antidoto = true;
 }
@@ -416,15 +397,12 @@ void GesSwitchLV::MetoFade() {
     log().info("Mete fade");
     stopSequence("QuitaCanvas");
     setCanvas(true);
-    if (UIEffects* fade = mFade.get()) {
-        // A fade still clearing the screen gives way to the new black.
-        fade->stopAllSequences();
-        fade->DoFadeIn();
-    }
+    // A fade still clearing the screen gives way to the new black.
+    gamelinks::restartFadeIn(mFade);
 }
 
 void GesSwitchLV::QuitoFade() {
-    if (UIEffects* fade = mFade.get()) fade->DoCustomFade(1.0f, 0.0f, kFadeOutSeconds);
+    gamelinks::fadeCustom(mFade, 1.0f, 0.0f, kFadeOutSeconds);
     // The canvas goes once the fade has shown.
     startSequence("QuitaCanvas", CanvasOffAfter(kFadeOutSeconds));
 }

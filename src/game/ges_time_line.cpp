@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "cinematics/simple_cam_controller.h"
 #include "engine/core/log.h"
 #include "engine/anim/camera_rig.h"
 #include "engine/anim/timeline.h"
@@ -12,7 +11,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/trace.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/physics/character_controller.h"
 #include "engine/render/components.h"
 #include "engine/render/material.h"
 #include "engine/scene/game_object.h"
@@ -20,11 +18,10 @@
 #include "engine/core/services.h"
 #include "engine/ui/canvas.h"
 #include "game/game_gestor.h"
+#include "game/game_links.h"
 #include "game/ges_switch_lv.h"
 #include "game/map_numbers.h"
 #include "game/maps_table.h"
-#include "ui/kel_hud.h"
-#include "ui/ui_effects.h"
 
 namespace corvalt {
 
@@ -234,7 +231,7 @@ void GesTimeLine::endAction(int n) {
             case End::Night: nightStart(step.text); break;
             case End::CinemaFadeOut: cinemaFadeOut(); break;
             case End::BlackFadeOut:
-                if (d && d->FadeBackBlack) d->FadeBackBlack->DoFadeOut();
+                if (d) gamelinks::fadeOut(d->FadeBackBlack);
                 break;
             case End::BrainOff: brain(false); break;
             case End::TravelToBase: travelToBase(); break;
@@ -309,7 +306,7 @@ void GesTimeLine::nightStart(const std::string& k) {
 
 void GesTimeLine::cinemaFadeOut() {
     if (GameGestor* d = director())
-        if (UIEffects* fade = d->cinemaFondo.get()) fade->DoFadeOut();
+        gamelinks::fadeOut(d->cinemaFondo);
 }
 
 void GesTimeLine::travelToBase() {
@@ -324,18 +321,7 @@ void GesTimeLine::foodMission(const char* op) {
         log().info(std::string("GesTimeLine: sin GesFoodMision para ") + op);
 }
 
-void GesTimeLine::playerToCamera() {
-    SimpleCamController* cam = SimpleCamController::instance();
-    if (cam == nullptr) return;
-    if (eng::GameObject* player = cam->player.get()) {
-        const eng::Vec3 at = cam->transform().position();
-        if (auto* cc = player->getComponent<eng::CharacterController>())
-            cc->teleport(at);
-        else
-            player->transform().setPosition(at);
-    }
-    cam->UpdateCameraToCurrentRotation();
-}
+void GesTimeLine::playerToCamera() { gamelinks::playerToCamera(); }
 
 void GesTimeLine::gaiaCheck() {
     if (!puzGaia || world().registry().sendMessage(*puzGaia, "Revisame") == 0)
@@ -389,8 +375,7 @@ void GesTimeLine::hudCanvas(bool on) {
             canvas->setEnabled(on);
             return;
         }
-    if (KelHud* hud = KelHud::Instance)
-        if (auto* canvas = hud->gameObject().getComponent<eng::Canvas>()) canvas->setEnabled(on);
+    gamelinks::hudCanvas(on);
 }
 
 void GesTimeLine::startAudioFade() {
