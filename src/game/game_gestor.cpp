@@ -243,7 +243,7 @@ void GameGestor::setFog(bool on) {
 }
 
 void GameGestor::setCameraLook(bool on) {
-    if (SimpleCamController* cam = camera()) cam->canLook = on;
+    if (SimpleCamController* cam = camera()) cam->setCanLook(on);
 }
 
 void GameGestor::setVideoButton(bool on) {
@@ -367,7 +367,7 @@ void GameGestor::MetodoRadar(float metros) {
 }
 
 void GameGestor::QuitaRadar() {
-    if (SimpleCamController* cam = camera()) cam->radarActivo = false;
+    if (SimpleCamController* cam = camera()) cam->stopRadar();
     if (eng::Text* text = distanciaItem.get()) {
         text->text.clear();
         text->gameObject().setActive(false);

@@ -62,7 +62,7 @@ eng::Sequence GameGestor::fallSequence(bool countInPlace) {
         if (UIEffects* fade = FadeBackBlack.get()) fade->DoFadeIn();
         co_await eng::wait(1.0);
         if (corvalt::KelCore* core = corvalt::KelCore::Instance) core->Reload();
-        if (SimpleCamController* cam = camera()) cam->playCaid = false;
+        if (SimpleCamController* cam = camera()) cam->endFall();
         co_return;
     }
     if (eng::AudioCues* audio = world().services().audio) audio->playlistChange("SionSt");
@@ -137,7 +137,7 @@ eng::Sequence GameGestor::robotSequence(eng::Ref<eng::GameObject> robot) {
     eng::GameObject* player = elPlayer.get();
     if (!player) player = corvalt::findPlayerObject(world());
     if (player)
-        if (corvalt::Salud* salud = player->getComponent<corvalt::Salud>()) salud->chocado = false;
+        if (corvalt::Salud* salud = player->getComponent<corvalt::Salud>()) salud->robotBumpOver();
 }
 
 // ---- boss variants -------------------------------------------------------------------------

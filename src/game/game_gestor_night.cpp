@@ -212,7 +212,7 @@ void GameGestor::ComunFin() {
     if (eng::Camera* cam = pickupCamera.get()) cam->setEnabled(true);
     if (SimpleCamController* cam = camera()) {
         cam->setEnabled(true);
-        cam->canLook = true;
+        cam->setCanLook(true);
     }
     MostrarBotonesInterfaz(true);
     MenuBotonesAct(true);

@@ -43,6 +43,8 @@ public:
     bool hitByDynamite();
     // A hunter's reset: dynamite no longer has the player.
     void dynamiteOver() { muriendo = false; }
+    // The director's robot bump is over: the next robot bumps again.
+    void robotBumpOver() { chocado = false; }
     // Spawns the bump effect at the player (a development aid).
     void TestShoot();
 
