@@ -7,6 +7,7 @@
 
 #include "engine/level/assets.h"
 #include "engine/level/problems.h"
+#include "game/ges_switch_lv.h"
 #include "game/map_numbers.h"
 #include "game/maps_table.h"
 #include "test_world.h"
@@ -103,6 +104,18 @@ TEST(MapsTable, AMissingTableIsSaidOnceAndReadsEmpty) {
     EXPECT_TRUE(MapsTable::of(w.world()).maps.empty());
     EXPECT_TRUE(MapsTable::of(w.world()).maps.empty());
     EXPECT_EQ(w.logged().count("data/maps.json: the maps table is not read; scenes load without arrivals"), 1u);
+}
+
+TEST(MapsTable, TravelByNumberLoadsTheMapsFirstSceneAndANumberWithoutOneNothing) {
+    TestWorld w;
+    auto& sw = w.make("Switcher").addComponent<GesSwitchLV>();
+    sw.travelToMap(2);
+    EXPECT_FALSE(sw.cambiandoMapa());
+    EXPECT_TRUE(w.logged().contains("GesSwitchLV:: map 2 has no scene in data/maps.json; nothing is loaded"));
+    sw.travelToMap(maps::kBase);
+    EXPECT_TRUE(sw.cambiandoMapa());
+    w.stepSeconds(1.2);
+    EXPECT_EQ(w->activeScene().name(), "3StBase");
 }
 
 }  // namespace
