@@ -1,15 +1,25 @@
 #pragma once
 // What the hunters ask of the rest of the game, in one place: the director
 // (the player object, the chase music, the black fader, the end of the game),
-// the level switcher's run flags and the food mission.
+// the level switcher's run flags, the saved difficulty, the player (his
+// catch and capture, crouching, head), the camera director (the kill
+// scene's mount and the tremor), the sound manager and the food mission.
 
+#include <string>
 #include <string_view>
+
+#include "engine/core/ref.h"
 
 namespace eng {
 class GameObject;
 class World;
 }  // namespace eng
 class UIEffects;
+
+namespace corvalt {
+class ControlPlayer;
+class Salud;
+}  // namespace corvalt
 
 namespace corvalt::hunters {
 
@@ -31,6 +41,34 @@ UIEffects* blackFader(eng::World& world);
 bool gameFinished(eng::World& world);
 // The player may hide again / not while the hunter runs after him.
 void setHidingAllowed(eng::World& world, bool allowed);
+
+// The saved difficulty ("Dificil").
+int savedDifficulty(eng::World& world);
+void blackFadeIn(eng::World& world);
+
+// ---- the player ----
+eng::Ref<Salud> healthOf(eng::GameObject& player);
+eng::Ref<ControlPlayer> controlOf(eng::GameObject& player);
+void prepareForCatch(const eng::Ref<Salud>& health);
+void capture(const eng::Ref<Salud>& health);
+void dynamiteOver(const eng::Ref<Salud>& health);
+bool crouching(const eng::Ref<ControlPlayer>& control);
+void crouchBack(const eng::Ref<ControlPlayer>& control);
+// The player's head object (the marker's), or none.
+eng::GameObject* headOf(eng::GameObject* player);
+
+// ---- the camera director ----
+eng::GameObject* cameraObject();
+void cameraToMount(eng::GameObject* mount);
+void cameraToTempo();
+void cameraBackFromMount();
+// After a kill: field of view 60 and near plane 0.1.
+void cameraAfterKill();
+void tremor();
+
+// ---- sounds ----
+void cue(eng::World& world, const std::string& name);
+void cueAt(eng::World& world, const std::string& name, eng::GameObject& at, float volume);
 
 // The food mission's side of a catch.
 void hideFoodCountdown(eng::World& world);

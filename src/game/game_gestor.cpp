@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cinematics/simple_cam_controller.h"
+#include "cinematics/simple_cam_controller.h"  // the type of the scene-set `miCamara`
 #include "engine/audio/audio.h"
 #include "engine/core/trace.h"
 #include "engine/loc/localisation.h"
@@ -18,16 +18,14 @@
 #include "engine/ui/graphic.h"
 #include "game/ges_switch_lv.h"
 #include "game/ges_time_line.h"
+#include "game/game_links.h"
 #include "game/gestor_cut_scn.h"
 #include "game/map_numbers.h"
 #include "game/saved_keys.h"
-#include "interaction/interaction_manager.h"
 #include "player/keli_player.h"
-#include "ui/kel_hud.h"
 #include "ui/ui_effects.h"
 
 using corvalt::GesSwitchLV;
-using corvalt::InteractionManagerScript;
 using corvalt::SimpleCamController;
 
 void GameGestor::describe(eng::TypeBuilder<GameGestor>& t) {
@@ -190,7 +188,7 @@ void GameGestor::start() {
 
     // The HUD's canvas and its named controls, unless the level wired them.
     eng::GameObject* hud = nullptr;
-    if (corvalt::KelHud* h = corvalt::KelHud::Instance) hud = &h->gameObject();
+    if (eng::GameObject* h = corvalt::gamelinks::hudObject()) hud = h;
     if (!CVControles && hud) CVControles = hud->getComponentInParent<eng::Canvas>();
     if (!hud && CVControles) hud = &CVControles->gameObject();
     if (hud) {
@@ -216,8 +214,7 @@ std::string GameGestor::translate(const std::string& key) const {
 }
 
 SimpleCamController* GameGestor::camera() const {
-    if (SimpleCamController* cam = miCamara.get()) return cam;
-    return SimpleCamController::Instance;
+    return corvalt::gamelinks::cameraDirector(miCamara);
 }
 
 GesSwitchLV* GameGestor::switcher() const {
@@ -230,12 +227,12 @@ GesSwitchLV* GameGestor::switcher() const {
     return sw;
 }
 
-void GameGestor::travel(const std::string& scene) {
-    if (GesSwitchLV* sw = switcher()) sw->LanzaMapa(scene);
+void GameGestor::travel(int map) {
+    if (GesSwitchLV* sw = switcher()) sw->travelToMap(map);
 }
 
 void GameGestor::suspendPlayer() {
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->BeginCutscene(false);
+    corvalt::gamelinks::beginCutscene();
 }
 
 void GameGestor::setFog(bool on) {
@@ -243,7 +240,7 @@ void GameGestor::setFog(bool on) {
 }
 
 void GameGestor::setCameraLook(bool on) {
-    if (SimpleCamController* cam = camera()) cam->canLook = on;
+    corvalt::gamelinks::cameraLook(camera(), on);
 }
 
 void GameGestor::setVideoButton(bool on) {
@@ -352,9 +349,7 @@ void GameGestor::MuerePlayerHideBtn() {
     LimpiaPistas();
     suspendPlayer();
     if (mapaNow != corvalt::maps::kSewer) return;
-    if (corvalt::PlayerStart* start = miInicio.get())
-        start->CambiaPosicion(start->posSewerDead.get());
-    else
+    if (!corvalt::gamelinks::startAtSewerDeath(miInicio))
         log().error("GameGestor:: miInicio is not set; the sewer death keeps the old start.");
 }
 
@@ -382,7 +377,7 @@ void GameGestor::MetodoRadar(float metros) {
 }
 
 void GameGestor::QuitaRadar() {
-    if (SimpleCamController* cam = camera()) cam->radarActivo = false;
+    corvalt::gamelinks::cameraRadarOff(camera());
     if (eng::Text* text = distanciaItem.get()) {
         text->text.clear();
         text->gameObject().setActive(false);
@@ -413,14 +408,14 @@ void GameGestor::SacaRate() {
         return;
     }
     prompt->setActive(true);
-    if (UIEffects* fade = prompt->getComponent<UIEffects>()) fade->DoFadeIn();
+    corvalt::gamelinks::fadeIn(corvalt::gamelinks::fadeOf(*prompt));
 }
 
 void GameGestor::QuitaRate() {
     if (eng::GameObject* prompt = miRAte.get())
-        if (UIEffects* fade = prompt->getComponent<UIEffects>()) fade->DoFadeOut();
+        corvalt::gamelinks::fadeOut(corvalt::gamelinks::fadeOf(*prompt));
     // What the offers' "give control back" does: close the menu, run time.
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->closeMenu();
+    corvalt::gamelinks::closeMenu();
     world().setTimeScale(1.0f);
 }
 
@@ -438,7 +433,7 @@ void GameGestor::SeMueve() {
 }
 
 void GameGestor::MiraCamEsteBoss(eng::GameObject* boss, eng::GameObject* pos) {
-    if (SimpleCamController* cam = camera()) cam->LookHunter(true, boss, pos);
+    corvalt::gamelinks::cameraLookHunter(camera(), boss, pos);
 }
 
 // ---- map screen, lure, rat bomb: their own issues fill these in -------------------------

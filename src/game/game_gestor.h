@@ -59,6 +59,8 @@ public:
     // ---- on-screen messages ------------------------------------------------
     // A message by localization key, shown for 8.2 seconds.
     void SacaTexto(const std::string& key);
+    // The day line shows the text of `key` (the player's hypnosis says so).
+    void SacaEstado(const std::string& key) { setDayLine(translate(key)); }
     // A ready-made text; the video button is left alone.
     void SacaTextoLimpio(const std::string& text);
     // A message by key plus the fixed day line "<msgLive> -> 22:15".
@@ -154,6 +156,11 @@ public:
     void ExplotaRata();
     void videoRata();
 
+    // What the level switcher tells the director on an arrival: the map now
+    // played and the music of its gameplay.
+    void setMapaNow(int map) { mapaNow = map; }
+    void setMusica(const std::string& id) { idGamePlay = id; }
+
     // ---- state ---------------------------------------------------------------------------
     int mapaNow = 0;
     int mapaNext = 0;
@@ -233,7 +240,7 @@ private:
     bool offerOpen() const;
     // The skip button off, and a pending show of it (activaSkipe) dropped.
     void hideSkip();
-    void travel(const std::string& scene);
+    void travel(int map);  // through the switcher, by map number
     void suspendPlayer();
     void setFog(bool on);
     void setCameraLook(bool on);

@@ -1,8 +1,6 @@
 // The night: lives as clock times, the (re)start of a night, the one-more
 // offer, the game over, cinematic mode, short cutscenes and the endings.
 
-#include "cinematics/simple_cam_controller.h"
-#include "enemies/gestor_ia.h"
 #include "engine/audio/audio.h"
 #include "engine/core/trace.h"
 #include "engine/render/components.h"
@@ -10,18 +8,14 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/game_gestor.h"
+#include "game/game_links.h"
 #include "game/ges_switch_lv.h"
 #include "game/ges_time_line.h"
 #include "game/gestor_cut_scn.h"
 #include "game/map_numbers.h"
 #include "game/saved_keys.h"
-#include "interaction/interaction_manager.h"
-#include "player/keli_player.h"
-#include "ui/ui_effects.h"
 
 using corvalt::GesSwitchLV;
-using corvalt::InteractionManagerScript;
-using corvalt::SimpleCamController;
 
 namespace {
 
@@ -31,7 +25,7 @@ void show(eng::Ref<eng::GameObject>& object, bool on) {
 
 // Holds the black screen: opaque to opaque, so any fade under way stops.
 void holdBlack(eng::Ref<UIEffects>& fade) {
-    if (UIEffects* f = fade.get()) f->DoCustomFade(1.0f, 1.0f, 0.1f);
+    corvalt::gamelinks::fadeCustom(fade, 1.0f, 1.0f, 0.1f);
 }
 
 }  // namespace
@@ -53,7 +47,7 @@ void GameGestor::CalculaVidas() {
         if (mapaNow == corvalt::maps::kWeapon)
             GameOver();
         else
-            travel("6STWeapon");
+            travel(corvalt::maps::kWeapon);
     } else if (sw->vidasGlobal < 4 || sw->sacaGameOver) {
         StartParty();
     } else {
@@ -92,13 +86,13 @@ void GameGestor::StartParty() {
 }
 
 void GameGestor::InicioSecuenciaGame() {
-    if (UIEffects* fade = FadeBackBlack.get()) fade->DoFadeIn();
+    corvalt::gamelinks::fadeIn(FadeBackBlack);
     StartParty();
 }
 
 eng::Sequence GameGestor::startPartySequence() {
     co_await eng::wait(timeFade);
-    if (UIEffects* fade = FadeBackBlack.get()) fade->DoCustomFade(1.0f, 0.0f, 2.0f);
+    corvalt::gamelinks::fadeCustom(FadeBackBlack, 1.0f, 0.0f, 2.0f);
     ComunFin();
     co_await eng::wait(0.4);
 
@@ -119,14 +113,14 @@ eng::Sequence GameGestor::startPartySequence() {
     }
 
     eng::GameObject* player = elPlayer.get();
-    if (!player) player = corvalt::findPlayerObject(world());
+    if (!player) player = corvalt::gamelinks::playerObject(world());
     if (player) player->setLayer(kPlayerLayer);
 }
 
 // ---- continue offer and game over -------------------------------------------------
 
 void GameGestor::GetOneMore() {
-    if (UIEffects* fade = FadeBackBlack.get()) fade->DoCustomFade(fade->alpha(), 1.0f, 0.2f);
+    corvalt::gamelinks::fadeFromHere(FadeBackBlack, 1.0f, 0.2f);
     // The question stands alone: the night's message and day line go.
     LimpiaPistas();
     show(windowAviso, true);
@@ -141,7 +135,7 @@ void GameGestor::SiQuiereVideo() {
     // normal, the menu closed, one more life).
     world().setTimeScale(1.0f);
     log().info("todo bien");
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->closeMenu();
+    corvalt::gamelinks::closeMenu();
     world().setTimeScale(1.0f);
     ContinuaVida();
 }
@@ -152,7 +146,7 @@ void GameGestor::NoQuiereVideo() {
     if (mapaNow == corvalt::maps::kWeapon)
         GameOver();
     else
-        travel("6STWeapon");
+        travel(corvalt::maps::kWeapon);
 }
 
 void GameGestor::ContinuaVida() {
@@ -185,7 +179,7 @@ void GameGestor::FinalProvisional() {
     gameOver = true;
 }
 
-void GameGestor::VeteNoJuega() { travel("1Menu"); }
+void GameGestor::VeteNoJuega() { travel(corvalt::maps::kMenu); }
 
 // ---- cinematic mode ----------------------------------------------------------------
 
@@ -216,14 +210,12 @@ void GameGestor::ComunFin() {
     MenuBotonesAct(true);
     enCinematica = false;
     if (eng::Camera* cam = pickupCamera.get()) cam->setEnabled(true);
-    if (SimpleCamController* cam = camera()) {
-        cam->setEnabled(true);
-        cam->canLook = true;
-    }
+    corvalt::gamelinks::cameraOn(camera());
+    corvalt::gamelinks::cameraLook(camera(), true);
     MostrarBotonesInterfaz(true);
     MenuBotonesAct(true);
     hideSkip();
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->EndCutscene(false);
+    corvalt::gamelinks::endCutscene();
 }
 
 void GameGestor::MueveDeNuevoBoses() { ComunFin(); }
@@ -252,7 +244,7 @@ void GameGestor::SaltarCinema() {
 void GameGestor::IniciCutScn() {
     // The AI manager lets a cutscene start only while nobody chases the
     // player; a scene without one has nobody to chase him.
-    if (const GestorIA* ai = GestorIA::Instance; ai && !ai->mePuedoEsconde) return;
+    if (!corvalt::gamelinks::mayHide()) return;
     MenuBotonesAct(false);
     suspendPlayer();
     setCameraLook(false);
@@ -261,17 +253,17 @@ void GameGestor::IniciCutScn() {
 void GameGestor::FinCutScene() {
     if (GestorCutScn* cut = cutScMapa.get()) cut->cutsceneHasPlayed = false;
     MenuBotonesAct(true);
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->EndCutscene(false);
+    corvalt::gamelinks::endCutscene();
     setCameraLook(true);
 }
 
 // ---- endings -------------------------------------------------------------------------
 
 void GameGestor::superFin() {
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->BeginCutscene(false);
+    corvalt::gamelinks::beginCutscene();
     LimpiaPistas();
     suspendPlayer();
-    if (UIEffects* fade = FadeBackBlack.get()) fade->DoFadeIn();
+    corvalt::gamelinks::fadeIn(FadeBackBlack);
     if (GesSwitchLV* sw = switcher()) sw->finCorpx = true;
     CineEscena(kFinalCinematic);
 }

@@ -583,7 +583,7 @@ void InteractionManagerScript::enableMovement() {
 }
 
 void InteractionManagerScript::playerFrozen(bool frozen) {
-    if (ControlPlayer* p = player()) p->playerFrozen = frozen;
+    if (ControlPlayer* p = player()) p->setFrozen(frozen);
 }
 
 void InteractionManagerScript::resetPlayerOnReturnToMainMenu() {

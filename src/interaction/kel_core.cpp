@@ -60,7 +60,7 @@ void KelCore::placePlayer() {
     if (!start) return;
     if (SimpleCamController* director = SimpleCamController::Instance) {
         director->transform().setPositionAndRotation(position, rotation);
-        director->canLook = false;
+        director->setCanLook(false);
         director->UpdateCameraToCurrentRotation();
     }
 }

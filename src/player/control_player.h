@@ -112,6 +112,8 @@ public:
     bool crouchEnabled = true;
     bool crouchAsToggle = true;
     bool playerFrozen = true;
+    // A frozen player neither walks nor turns (cutscenes, tremors, catches).
+    void setFrozen(bool frozen) { playerFrozen = frozen; }
     bool climbing = false;
     bool movementStarted = false;  // a walk on the movement keys has begun
     float m_JumpSpeed = 8.0f;

@@ -12,6 +12,7 @@
 
 #include "app/sdl_audio.h"
 #include "audio/cue_catalogue.h"
+#include "game/maps_table.h"
 #include "engine/level/sound_names.h"
 #include "render/temp_project.h"
 #include "run_command.h"
@@ -60,12 +61,14 @@ TEST(SoundBank, EveryNameTheLevelsUseHasASound) {
     EXPECT_TRUE(missing.empty()) << missing.text();
 }
 
-// The names the code passes as literals to the cue and playlist calls, and
-// the gameplay clips the switcher hands the director.
+// The names the code passes as literals to the cue and playlist calls (also
+// through a folder's links seam), and the gameplay clips the switcher hands
+// the director.
 TEST(SoundBank, EveryNameTheCodeUsesIsInTheCatalogue) {
     const std::regex call(
         R"re((?:playCue|playCueAt|stopCue|playlistChange|SoundSonido|SoundSonido3D|StopSonido|Play2D|PlayReusable)\s*\(\s*"([^"]+)")re"
         R"re(|SoundManager::(?:play|playAt|stop)\s*\([^,]+,\s*"([^"]+)")re"
+        R"re(|links::sound\s*\([^,]+,\s*"([^"]+)")re"
         R"re(|idGamePlay\s*=\s*"([^"]+)")re"
         R"re(|k\w+(?:Cue|Clip)\s*=\s*"([^"]+)")re");
     int found = 0;
@@ -83,7 +86,20 @@ TEST(SoundBank, EveryNameTheCodeUsesIsInTheCatalogue) {
             }
         }
     }
-    EXPECT_GT(found, 10) << "the search still finds the calls";
+    EXPECT_GT(found, 6) << "the search still finds the calls";
+}
+
+// The music a map plays on arrival is named in the maps table, not in code.
+TEST(SoundBank, EveryMapsMusicIsInTheCatalogue) {
+    TestWorld w;
+    const corvalt::MapsTable& maps = corvalt::MapsTable::of(w.world());
+    int named = 0;
+    for (const auto& map : maps.maps) {
+        if (map.music.empty()) continue;
+        ++named;
+        EXPECT_TRUE(corvalt::audio::findInCatalogue(map.music)) << map.id << ": '" << map.music << "'";
+    }
+    EXPECT_GE(named, 5) << "the table still names the maps' music";
 }
 
 TEST(SoundBank, TheValidatorNamesEveryUseWithoutASoundAndTheLevelStillLoads) {

@@ -52,6 +52,28 @@ TEST_F(HunterTest, SightNeedsTheFieldOfViewAndAClearRayToThePlayer) {
     }
 }
 
+// The near sense notices a player behind the hunter within its 4 m, and
+// not a step beyond them.
+TEST_F(HunterTest, TheNearSenseHearsAPlayerBehindWithinItsRadiusOnly) {
+    struct Case {
+        float behind;
+        bool heard;
+    };
+    for (const Case c : {Case{3.8f, true}, Case{4.2f, false}}) {
+        SCOPED_TRACE(c.behind);
+        HunterSetup s;
+        s.playerAt = {0, 1, -c.behind};
+        build(s);
+        w.step();
+        hunter->estado = EnemyAI::enPatrol;
+        hunter->NuevaVista();
+        ASSERT_FALSE(hunter->playerDetected) << "behind the eyes";
+        hunter->FalsoUpdate();
+        EXPECT_EQ(hunter->playerDetected, c.heard);
+        EXPECT_EQ(hunter->estado, c.heard ? EnemyAI::enPersecucion : EnemyAI::enPatrol);
+    }
+}
+
 TEST_F(HunterTest, LosingSightInsideTheRadarDropsTheDetection) {
     HunterSetup s;
     build(s);

@@ -192,4 +192,38 @@ TEST(SingleInstance, FirstIsTheInstanceASecondDestroysItsOwnObject) {
     EXPECT_EQ(Director::Instance, nullptr) << "the instance clears with its object";
 }
 
+TEST(SingleInstance, ReadsEmptyFromTheDestroyOnAndASuccessorClaimsInTheSameFrame) {
+    TestWorld w;
+    enum class Doom { Object, Parent, Component };
+    for (Doom doom : {Doom::Object, Doom::Parent, Doom::Component}) {
+        SCOPED_TRACE(static_cast<int>(doom));
+        auto& parent = w.make("Parent");
+        auto& dying = w.make("Old", &parent).addComponent<Director>();
+        ASSERT_EQ(Director::Instance, &dying);
+        if (doom == Doom::Object) w->destroy(dying.gameObject());
+        if (doom == Doom::Parent) w->destroy(parent);
+        if (doom == Doom::Component) w->destroy(dying);
+        EXPECT_EQ(Director::Instance, nullptr) << "no reader later in this frame sees the dying one";
+        EXPECT_FALSE(Director::Instance);
+        auto& next = w.make("New").addComponent<Director>();
+        EXPECT_TRUE(next.claimed);
+        EXPECT_EQ(Director::Instance, &next);
+        w.step();
+        EXPECT_EQ(Director::Instance, &next) << "the old one's end leaves its successor alone";
+        w->destroy(next.gameObject());
+        w->destroy(parent);
+        w.step();
+        EXPECT_EQ(Director::Instance, nullptr);
+    }
+}
+
+TEST(SingleInstance, ADelayedDestroyKeepsTheInstanceUntilItIsDue) {
+    TestWorld w;
+    auto& d = w.make("Later").addComponent<Director>();
+    w->destroy(d.gameObject(), 1.0f);
+    EXPECT_EQ(Director::Instance, &d);
+    w.stepSeconds(1.1);
+    EXPECT_EQ(Director::Instance, nullptr);
+}
+
 }  // namespace

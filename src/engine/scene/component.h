@@ -76,6 +76,9 @@ public:
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
     bool destroyed() const { return destroyed_; }
+    // Destroyed, or its destroy asked for (without delay) and waiting for
+    // the end of the frame.
+    bool markedForDestroy() const { return destroyed_ || destroyAsked_; }
 
     template <class T>
     T* getComponent() const;
@@ -120,6 +123,7 @@ private:
     bool startQueued_ = false;
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
     bool destroyed_ = false;
+    bool destroyAsked_ = false;
     int sequenceCount_ = 0;
     int invokeCount_ = 0;
 };

@@ -256,12 +256,14 @@ void World::destroy(GameObject& o, float delay) {
     if (delay <= 0) {
         if (o.destroyQueued_) return;
         o.destroyQueued_ = true;
+        markDestroyAsked(o);
     }
     destroyQueue_.push_back({Ref<GameObject>(&o), {}, time_.time + std::max(0.0f, delay)});
 }
 
 void World::destroy(Component& c) {
     if (c.destroyed_) return;
+    c.destroyAsked_ = true;
     destroyQueue_.push_back({{}, Ref<Component>(&c), time_.time});
 }
 
@@ -316,6 +318,11 @@ std::vector<GameObject*> World::allObjects() const {
 }
 
 // ---- destruction -----------------------------------------------------------------------
+
+void World::markDestroyAsked(GameObject& o) {
+    for (auto& c : o.components_) c->destroyAsked_ = true;
+    for (Transform* k : o.transform_.children_) markDestroyAsked(*k->owner_);
+}
 
 void World::markForDestroy(GameObject& o, std::vector<GameObject*>& out) {
     if (o.destroyed_) return;

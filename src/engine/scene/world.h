@@ -196,6 +196,7 @@ private:
     void destroyNow(GameObject& object);
     void destroyNow(Component& component);
     void markForDestroy(GameObject& object, std::vector<GameObject*>& out);
+    void markDestroyAsked(GameObject& object);
     void unlinkRoot(GameObject& object);
     void linkRoot(GameObject& object, Scene& scene);
     void unloadScene(Scene& scene);
