@@ -16,55 +16,16 @@
 #include <DetourCrowd.h>
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "app/runner.h"
-#include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/level/level_library.h"
-#include "engine/level/registry.h"
-#include "engine/nav/navigation.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "engine/services/in_memory.h"
+#include "map_fixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kSettleFrames = 8 * 60;
-
-struct Map {
-    eng::Log log;
-    eng::TypeRegistry registry;
-    std::unique_ptr<eng::LevelLibrary> levels;
-    std::unique_ptr<eng::InMemoryServices> services;
-    std::unique_ptr<eng::World> world;
-
-    explicit Map(const std::string& scene) {
-        corvalt::app::registerAllTypes(registry);
-        const auto root = corvalt::app::defaultRoot();
-        levels = std::make_unique<eng::LevelLibrary>(root, registry, log);
-        services = std::make_unique<eng::InMemoryServices>(log, root);
-        eng::WorldConfig config;
-        config.services = services->view();
-        world = std::make_unique<eng::World>(registry, log, config);
-        world->setLevels(levels.get());
-        world->setAssets(&levels->assets());
-        world->loadSceneAsync(scene);
-        world->step(kFrame);
-    }
-    void settle() {
-        for (int i = 0; i < kSettleFrames; ++i) world->step(kFrame);
-    }
-    bool playable() const {
-        const auto* nav = world->system<eng::Navigation>();
-        return world->activeScene().section("navigation") && nav && nav->hasMesh() && world->findWithTag("Player");
-    }
-};
+using bench::kFrame;
+using bench::Map;
 
 void mapFrame(benchmark::State& state, const std::string& scene) {
     Map map(scene);

@@ -27,14 +27,7 @@ bool fuzzyEqual(const btTransform& a, const btTransform& b) {
 
 }  // namespace
 
-std::uint64_t poseStamp(const Transform& t) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (const Transform* p = &t; p; p = p->parent()) {
-        h = (h ^ p->version()) * 1099511628211ull;
-        h = (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))) * 1099511628211ull;
-    }
-    return h;
-}
+std::uint64_t poseStamp(const Transform& t) { return t.worldStamp(); }
 
 LayerMask layerMask(const LayerNames& names, std::initializer_list<std::string_view> layers) {
     LayerMask m = 0;
@@ -161,6 +154,8 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    // Only awake objects have their bounds recomputed by the step.
+    dynamics.setForceUpdateAllAabbs(false);
     dynamics.setGravity(toBt(owner.settings_.gravity));
 }
 
@@ -252,6 +247,11 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
     const Transform& t = o.transform();
     const std::uint64_t stamp = poseStamp(t);
     const bool moved = !s.placed || stamp != s.stamp;
+    // Most colliders stand still: one that has not moved, kept its body,
+    // layer, trigger flag and shape needs nothing.
+    if (!moved && s.hasShape && s.bodiesEpoch == bodiesEpoch && s.trigger == c.isTrigger && s.layer == o.layer() &&
+        !filtersDirty && (s.body || s.inWorld) && sameShapeKey(c.shapeKey(s.scale), s.key))
+        return;
     const bool controller = c.kind() == ColliderKind::Controller;
 
     // Which body, if any, the collider belongs to.
@@ -352,7 +352,9 @@ void PhysicsWorld::Impl::addStandalone(ColliderSlot& s) {
                                               : btCollisionObject::CF_KINEMATIC_OBJECT;
     if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
-    o.forceActivationState(DISABLE_DEACTIVATION);
+    // A static one sleeps: Bullet then leaves its bounds alone each step (the
+    // sync updates them when it moves). What moves stays awake.
+    o.forceActivationState(s.info.kind == ProxyKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     // Contact values multiply; plain colliders leave the body's own.
     o.setFriction(1.0f);
     o.setRestitution(1.0f);

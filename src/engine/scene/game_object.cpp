@@ -33,7 +33,13 @@ void GameObject::attach(std::unique_ptr<Component> component, std::uint8_t phase
     c.phases_ = phases;
     c.executionOrder_ = order;
     components_.push_back(std::move(component));
+    forgetLookups();
     world_->componentAttached(c);
+}
+
+void GameObject::forgetLookups() {
+    lookups_.clear();
+    world_->structureChanged();
 }
 
 GameObject* GameObject::parent() const {
@@ -59,7 +65,10 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     transform_.setParent(parent ? &parent->transform_ : nullptr, keepWorldPose);
 }
 
-void GameObject::parentChanged() { world_->objectReparented(*this); }
+void GameObject::parentChanged() {
+    world_->structureChanged();
+    world_->objectReparented(*this);
+}
 
 std::size_t GameObject::rootIndex() const {
     if (!scene_) return 0;

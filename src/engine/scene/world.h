@@ -165,6 +165,10 @@ public:
     void setComponentEnabled(Component& c, bool enabled);
     void objectReparented(GameObject& object);
     std::uint32_t nextId() { return nextId_++; }
+    // Grows whenever a component joins or leaves an object or an object
+    // changes parent: caches of what lies above an object check it.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void structureChanged() { ++structureVersion_; }
 
 private:
     struct PhaseList {
@@ -231,6 +235,7 @@ private:
     Scene* buildScene_ = nullptr;
     double physicsAccumulator_ = 0;
     std::uint32_t nextId_ = 1;
+    std::uint64_t structureVersion_ = 0;
     int buildCounter_ = 0;
 };
 
