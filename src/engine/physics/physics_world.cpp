@@ -231,9 +231,58 @@ bool PhysicsWorld::Impl::startsInside(const Collider& c, const Vec3& p) const {
 
 // ---- upkeep -----------------------------------------------------------------------------------------------------
 
+namespace {
+// Still colliders looked over per step for fields edited in place.
+constexpr std::size_t kStillSweep = 64;
+// Unchanged steps before a static collider is left out of the sync.
+constexpr int kQuietSteps = 2;
+}  // namespace
+
+void PhysicsWorld::Impl::wake(ColliderSlot& s) {
+    s.quietSteps = 0;
+    if (!s.still) return;
+    s.still = false;
+    awakeDirty = true;
+}
+
 void PhysicsWorld::Impl::sync() {
     structureDirty = false;
-    for (std::size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
+    // A body joining or leaving, or new layer rules, may concern any collider.
+    if (filtersDirty || awakeBodiesEpoch != bodiesEpoch) {
+        for (auto& c : colliders) wake(*c);
+        awakeBodiesEpoch = bodiesEpoch;
+    }
+    for (const Ref<GameObject>& r : owner.world().takePoseWoken())
+        if (GameObject* g = r.get())
+            for (Collider* c : g->getComponents<Collider>())
+                if (ColliderSlot* s = c->slot()) wake(*s);
+    if (!colliders.empty()) {
+        const std::size_t n = std::min(kStillSweep, colliders.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            ColliderSlot& s = *colliders[sweepCursor++ % colliders.size()];
+            if (s.still && !unchanged(s)) wake(s);
+        }
+    }
+    if (awakeDirty) {
+        awake.clear();
+        for (auto& c : colliders)
+            if (!c->still) awake.push_back(c.get());
+        awakeDirty = false;
+    }
+    for (std::size_t i = 0; i < awake.size(); ++i) {
+        ColliderSlot& s = *awake[i];
+        if (!syncCollider(s)) {
+            s.quietSteps = 0;
+            continue;
+        }
+        const bool settles = !s.body && !s.carrier && s.inWorld && s.info.kind == ProxyKind::Static &&
+                             s.collider->kind() != ColliderKind::Controller;
+        if (settles && ++s.quietSteps >= kQuietSteps) {
+            s.still = true;
+            s.collider->transform().watchPose();
+            awakeDirty = true;
+        }
+    }
     for (std::size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
     filtersDirty = false;
     syncedEpoch = syncEpoch;
@@ -241,17 +290,22 @@ void PhysicsWorld::Impl::sync() {
     retiredCompounds.clear();
 }
 
-void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
+bool PhysicsWorld::Impl::unchanged(const ColliderSlot& s) const {
+    // One that has not moved, kept its body, layer, trigger flag and shape needs nothing.
+    const Collider& c = *s.collider;
+    const GameObject& o = c.gameObject();
+    return s.placed && poseStamp(o.transform()) == s.stamp && s.hasShape && s.bodiesEpoch == bodiesEpoch &&
+           s.trigger == c.isTrigger && s.layer == o.layer() && !filtersDirty && (s.body || s.inWorld) &&
+           sameShapeKey(c.shapeKey(s.scale), s.key);
+}
+
+bool PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
+    if (unchanged(s)) return true;
     Collider& c = *s.collider;
     GameObject& o = c.gameObject();
     const Transform& t = o.transform();
     const std::uint64_t stamp = poseStamp(t);
     const bool moved = !s.placed || stamp != s.stamp;
-    // Most colliders stand still: one that has not moved, kept its body,
-    // layer, trigger flag and shape needs nothing.
-    if (!moved && s.hasShape && s.bodiesEpoch == bodiesEpoch && s.trigger == c.isTrigger && s.layer == o.layer() &&
-        !filtersDirty && (s.body || s.inWorld) && sameShapeKey(c.shapeKey(s.scale), s.key))
-        return;
     const bool controller = c.kind() == ColliderKind::Controller;
 
     // Which body, if any, the collider belongs to.
@@ -301,7 +355,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
         s.placed = true;
         s.layer = o.layer();
         s.trigger = c.isTrigger;
-        return;
+        return false;
     }
 
     const ProxyKind kind = controller || s.carrier ? ProxyKind::Kinematic : ProxyKind::Static;
@@ -323,6 +377,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
     }
     s.stamp = stamp;
     s.placed = true;
+    return false;
 }
 
 void PhysicsWorld::Impl::placeStandalone(ColliderSlot& s) {
@@ -811,6 +866,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     s->info.collider = s.get();
     c.slot_ = s.get();
     m.colliders.push_back(std::move(s));
+    m.awakeDirty = true;
     if (c.kind() == ColliderKind::Controller) m.controllers.push_back(static_cast<CharacterController*>(&c));
     m.structureDirty = true;
 }
@@ -832,6 +888,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     }
     c.slot_ = nullptr;
     m.structureDirty = true;
+    m.awakeDirty = true;
     m.exitPairsOf(c);
     if (owned && owned->shape) m.retired.push_back(std::move(owned->shape));
 }

@@ -12,7 +12,11 @@ GameObject::GameObject(World& world, std::uint32_t id, std::string name)
 
 GameObject::~GameObject() = default;
 
-void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::setLayer(int layer) {
+    const int clamped = std::clamp(layer, 0, 31);
+    if (clamped != layer_) transform_.wakeWatcher();
+    layer_ = clamped;
+}
 
 void GameObject::setLayerRecursively(int layer) {
     setLayer(layer);

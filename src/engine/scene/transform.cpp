@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace eng {
 
@@ -27,7 +28,14 @@ void Transform::setLocalScale(const Vec3& s) {
 void Transform::poseChanged() {
     if (worldStale_) return;  // its subtree is stale already
     worldStale_ = true;
+    wakeWatcher();
     for (Transform* c : children_) c->poseChanged();
+}
+
+void Transform::wakeWatcher() const {
+    if (!watched_) return;
+    watched_ = false;
+    owner_->world().poseWoken(*owner_);
 }
 
 void Transform::refresh() const {

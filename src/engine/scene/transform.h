@@ -83,6 +83,15 @@ public:
         if (worldStale_) refresh();
         return worldStamp_;
     }
+    // Asks to hear of the next change of the world pose (or of the object's
+    // layer): the World then lists the object once for whoever watches (see
+    // World::takePoseWoken). The physics watches the colliders it stopped
+    // looking at.
+    void watchPose() const {
+        if (worldStale_) refresh();
+        watched_ = true;
+    }
+    void wakeWatcher() const;
 
 private:
     friend class GameObject;
@@ -100,6 +109,7 @@ private:
     // Stale implies every descendant is stale too: a refresh always
     // refreshes the parent first.
     mutable bool worldStale_ = true;
+    mutable bool watched_ = false;
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -169,6 +170,10 @@ public:
     // changes parent: caches of what lies above an object check it.
     std::uint64_t structureVersion() const { return structureVersion_; }
     void structureChanged() { ++structureVersion_; }
+    // Objects whose watched transforms changed since the last take (see
+    // Transform::watchPose), each listed once per watch.
+    void poseWoken(GameObject& object) { poseWoken_.emplace_back(&object); }
+    std::vector<Ref<GameObject>> takePoseWoken() { return std::exchange(poseWoken_, {}); }
 
 private:
     struct PhaseList {
@@ -236,6 +241,7 @@ private:
     double physicsAccumulator_ = 0;
     std::uint32_t nextId_ = 1;
     std::uint64_t structureVersion_ = 0;
+    std::vector<Ref<GameObject>> poseWoken_;
     int buildCounter_ = 0;
 };
 
