@@ -232,8 +232,10 @@ bool PhysicsWorld::Impl::startsInside(const Collider& c, const Vec3& p) const {
 // ---- upkeep -----------------------------------------------------------------------------------------------------
 
 namespace {
-// Still colliders looked over per step for fields edited in place.
-constexpr std::size_t kStillSweep = 64;
+// Colliders looked over per sync for fields edited in place: a sixteenth
+// of them, at most 64, so an edit shows within 16 syncs on a small map.
+constexpr std::size_t kSweepShare = 16;
+constexpr std::size_t kSweepMost = 64;
 // Unchanged steps before a static collider is left out of the sync.
 constexpr int kQuietSteps = 2;
 }  // namespace
@@ -257,7 +259,7 @@ void PhysicsWorld::Impl::sync() {
             for (Collider* c : g->getComponents<Collider>())
                 if (ColliderSlot* s = c->slot()) wake(*s);
     if (!colliders.empty()) {
-        const std::size_t n = std::min(kStillSweep, colliders.size());
+        const std::size_t n = std::clamp<std::size_t>(colliders.size() / kSweepShare, 1, kSweepMost);
         for (std::size_t i = 0; i < n; ++i) {
             ColliderSlot& s = *colliders[sweepCursor++ % colliders.size()];
             if (s.still && !unchanged(s)) wake(s);
