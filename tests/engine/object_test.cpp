@@ -99,6 +99,24 @@ TEST(Object, AwakeWaitsForTheFirstActivation) {
     EXPECT_EQ(j[2], "R.start");
 }
 
+TEST(Object, RememberedLookupsFollowComponentsJoiningAndLeaving) {
+    TestWorld w;
+    auto& o = w.make("Thing");
+    EXPECT_EQ(o.getComponent<Base>(), nullptr);
+    auto& first = o.addComponent<Derived>();
+    EXPECT_EQ(o.getComponent<Base>(), &first) << "a remembered miss is forgotten when one joins";
+    auto& second = o.addComponent<Base>();
+    EXPECT_EQ(o.getComponent<Base>(), &first) << "the first in order, exact type or derived";
+    EXPECT_EQ(o.getComponent<Derived>(), &first);
+    w->destroy(first);
+    w.step();
+    EXPECT_EQ(o.getComponent<Base>(), &second) << "the next one once the first is gone";
+    EXPECT_EQ(o.getComponent<Derived>(), nullptr);
+    w->destroy(second);
+    w.step();
+    EXPECT_EQ(o.getComponent<Base>(), nullptr);
+}
+
 TEST(Object, FindsByNamePathTagAndType) {
     TestWorld w;
     auto& player = w.make("Player");

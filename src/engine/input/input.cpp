@@ -108,6 +108,7 @@ void Input::beginFrame(World& world) {
         }
         b.edge.stamp(frame_, raw || (tapped && !b.edge.held));
         b.edge.tapped = false;
+        if (b.edge.downFrame == frame_ || b.edge.upFrame == frame_) edgeFrame_ = frame_;
     }
 
     mouseDelta_ = mouseAccum_;

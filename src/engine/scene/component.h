@@ -37,6 +37,7 @@ enum Phase : std::uint8_t {
     kPhaseUpdate = 1,
     kPhaseLateUpdate = 2,
     kPhasePhysicsStep = 4,
+    kHearsVisibility = 8,  // overrides onBecameVisible or onBecameInvisible
 };
 
 class Component : public Trackable {
@@ -79,6 +80,8 @@ public:
     // Destroyed, or its destroy asked for (without delay) and waiting for
     // the end of the frame.
     bool markedForDestroy() const { return destroyed_ || destroyAsked_; }
+    // Whether its type overrides onBecameVisible or onBecameInvisible.
+    bool hearsVisibility() const { return (phases_ & kHearsVisibility) != 0; }
 
     template <class T>
     T* getComponent() const;
@@ -135,6 +138,9 @@ constexpr std::uint8_t phasesOf() {
     if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= kPhaseUpdate;
     if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= kPhaseLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::physicsStep), void (Component::*)()>) m |= kPhasePhysicsStep;
+    if constexpr (!std::is_same_v<decltype(&T::onBecameVisible), void (Component::*)()> ||
+                  !std::is_same_v<decltype(&T::onBecameInvisible), void (Component::*)()>)
+        m |= kHearsVisibility;
     return m;
 }
 

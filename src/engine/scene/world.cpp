@@ -378,6 +378,7 @@ void World::destroyNow(Component& c) {
     lateList_.prune();
     physicsList_.prune();
     std::erase_if(c.object_->components_, [&](const auto& p) { return p.get() == &c; });
+    c.object_->forgetLookups();
 }
 
 void World::reapDestroyed() {

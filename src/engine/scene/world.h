@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -168,6 +169,14 @@ public:
     void setComponentEnabled(Component& c, bool enabled);
     void objectReparented(GameObject& object);
     std::uint32_t nextId() { return nextId_++; }
+    // Grows whenever a component joins or leaves an object or an object
+    // changes parent: caches of what lies above an object check it.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void structureChanged() { ++structureVersion_; }
+    // Objects whose watched transforms changed since the last take (see
+    // Transform::watchPose), each listed once per watch.
+    void poseWoken(GameObject& object) { poseWoken_.emplace_back(&object); }
+    std::vector<Ref<GameObject>> takePoseWoken() { return std::exchange(poseWoken_, {}); }
 
 private:
     struct PhaseList {
@@ -236,6 +245,8 @@ private:
     Scene* buildScene_ = nullptr;
     double physicsAccumulator_ = 0;
     std::uint32_t nextId_ = 1;
+    std::uint64_t structureVersion_ = 0;
+    std::vector<Ref<GameObject>> poseWoken_;
     int buildCounter_ = 0;
 };
 

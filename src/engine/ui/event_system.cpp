@@ -74,10 +74,13 @@ GameObject* EventSystem::raycast(const Vec2& point) const {
 
 void EventSystem::update() {
     if (!isCurrent()) return;
-    UiSystem& ui = UiSystem::of(world());
-    const std::vector<UiItem> items = ui.drawList(world());
     Input& in = world().input();
-    for (const PointerState& p : in.pointers()) process(p, items);
+    // The interface is laid out only when a pointer needs the hit test: an
+    // idle one costs nothing.
+    if (!in.pointers().empty()) {
+        const std::vector<UiItem> items = UiSystem::of(world()).drawList(world());
+        for (const PointerState& p : in.pointers()) process(p, items);
+    }
     // Pointers that went up are done with.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
         const PointerState* p = in.pointer(it->first);
