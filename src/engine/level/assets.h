@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 
 #include "engine/level/codecs.h"
@@ -41,7 +42,14 @@ private:
     std::map<std::string, Entry> cache_;
 };
 
-// Reads a whole JSON file, comments allowed; problems name the file.
+// Deeper than any level or asset needs, far shallower than the stack allows.
+inline constexpr std::size_t kMaxJsonNesting = 512;
+// How deep the lists and objects of a JSON text nest, found without parsing.
+std::size_t jsonNesting(std::string_view text);
+// Parses JSON text, comments allowed, refusing nesting beyond kMaxJsonNesting;
+// problems name `shownName`.
+bool parseJsonText(std::string_view text, const std::string& shownName, Json& out, Problems& problems);
+// Reads a whole JSON file the same way.
 bool readJsonFile(const std::filesystem::path& file, const std::string& shownName, Json& out, Problems& problems);
 
 }  // namespace eng

@@ -78,6 +78,7 @@ private:
     const Json* loadJson(const std::string& relPath, Problems& problems);
     std::string templatePath(std::string_view name) const;
     void buildSceneJson(World& world, Scene& scene, const Json& j, const std::string& file, Problems& problems);
+    Problems validateSceneJson(const Json& j, const std::string& shownName);
     Problems checkInScratch(const std::function<void(World&, Problems&)>& build);
 
     std::filesystem::path root_;
