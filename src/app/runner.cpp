@@ -69,7 +69,7 @@ int runHeadless(const RunOptions& options, std::ostream& out) {
 
     if (!options.script.empty()) {
         eng::Problems problems;
-        eng::InputScript script = eng::InputScript::load(options.script, problems);
+        eng::InputScript script = eng::InputScript::load(options.script, problems, &levels.assets());
         if (!problems.empty()) {
             for (const auto& p : problems.all()) out << p.format() << '\n';
             return 2;
@@ -90,6 +90,7 @@ int runHeadless(const RunOptions& options, std::ostream& out) {
         world.step(kHeadlessFrame);
         if (i == 0 && load->failed) return 1;
     }
+    if (auto* player = world.system<eng::ScriptPlayer>()) player->endOfRun(world);
     out.flush();
     return 0;
 }
