@@ -98,6 +98,8 @@ public:
     int order() const override { return -2000; }
     void beginFrame(World& world) override;
     bool finished() const { return nextFrame_ >= byFrame_.size() && nextTime_ >= byTime_.size() && pending_.empty(); }
+    // Follow-ups waiting: releases, lifts and each drag's next step.
+    std::size_t pendingCount() const { return pending_.size(); }
     // The run is over: one warning for the events that never came due.
     void endOfRun(World& world);
 

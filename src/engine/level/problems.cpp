@@ -69,8 +69,8 @@ std::string Problem::format() const {
 
 void Problems::add(Problem p) {
     FileCount& fc = perFile_[p.file];
-    if (fc.count < kShownPerFile) {
-        ++fc.count;
+    if (fc.shown < kShownPerFile && fc.hidden == 0) {
+        ++fc.shown;
         ++total_;
         list_.push_back(std::move(p));
         return;
@@ -80,14 +80,13 @@ void Problems::add(Problem p) {
 
 void Problems::countHidden(const std::string& file, FileCount& fc, std::size_t n) {
     if (n == 0) return;
-    if (fc.count == kShownPerFile) {
+    if (fc.hidden == 0) {
         fc.summary = list_.size();
         list_.push_back({file, "", "", ""});
     }
-    fc.count += n;
+    fc.hidden += n;
     total_ += n;
-    const std::size_t more = fc.count - kShownPerFile;
-    list_[fc.summary].what = "and " + std::to_string(more) + (more == 1 ? " more problem" : " more problems");
+    list_[fc.summary].what = "and " + std::to_string(fc.hidden) + (fc.hidden == 1 ? " more problem" : " more problems");
 }
 
 void Problems::append(const Problems& other) {
@@ -96,11 +95,11 @@ void Problems::append(const Problems& other) {
     for (std::size_t i = 0; i < other.list_.size(); ++i) {
         const Problem& p = other.list_[i];
         const FileCount& theirs = other.perFile_.find(p.file)->second;
-        if (theirs.count > kShownPerFile && theirs.summary == i) continue;
-        add(p);
+        if (theirs.hidden > 0 && theirs.summary == i)
+            countHidden(p.file, perFile_[p.file], theirs.hidden);
+        else
+            add(p);
     }
-    for (const auto& [file, theirs] : other.perFile_)
-        if (theirs.count > kShownPerFile) countHidden(file, perFile_[file], theirs.count - kShownPerFile);
 }
 
 std::string Problems::text() const {

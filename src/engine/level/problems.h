@@ -43,8 +43,9 @@ public:
 
 private:
     struct FileCount {
-        std::size_t count = 0;
-        std::size_t summary = 0;  // index of the "and N more" line in list_, once there is one
+        std::size_t shown = 0;
+        std::size_t hidden = 0;
+        std::size_t summary = 0;  // index of the "and N more" line in list_, once something is hidden
     };
     void countHidden(const std::string& file, FileCount& fc, std::size_t n);
     std::vector<Problem> list_;
