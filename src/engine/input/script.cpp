@@ -237,8 +237,7 @@ InputScript InputScript::load(const std::string& path, Problems& problems, Asset
     std::stringstream ss;
     ss << in.rdbuf();
     InputScript script = parse(ss.view(), path, problems);
-    std::error_code ec;
-    if (project && std::filesystem::exists(project->root() / InputBindings::kPath, ec)) {
+    if (project && project->files().isFile(InputBindings::kPath)) {
         // The bindings' own faults are the game's to report when it loads them.
         Problems ignored;
         ReadContext ctx;

@@ -61,6 +61,15 @@ bool readJsonFile(const std::filesystem::path& file, const std::string& shownNam
     return parseJsonText(ss.view(), shownName, out, problems);
 }
 
+bool readJsonFile(const FileTree& files, const std::string& rel, Json& out, Problems& problems) {
+    const auto text = files.read(rel);
+    if (!text) {
+        problems.add(rel, "", "", "cannot be read");
+        return false;
+    }
+    return parseJsonText(*text, rel, out, problems);
+}
+
 std::shared_ptr<void> AssetStore::load(const std::string& path, std::type_index type, const ReadContext& ctx) {
     const TypeRegistry::AssetType* wanted = registry_.assetType(type);
     if (!wanted) {
@@ -74,14 +83,13 @@ std::shared_ptr<void> AssetStore::load(const std::string& path, std::type_index 
         }
         return it->second.value;
     }
-    const std::filesystem::path file = root_ / path;
     if (path.find("..") != std::string::npos || !path.starts_with("data/")) {
         ctx.problem("asset paths lie under data/, got '" + path + "'");
         return nullptr;
     }
     Problems own;
     Json j;
-    if (!readJsonFile(file, path, j, own)) {
+    if (!readJsonFile(files_, path, j, own)) {
         ctx.problem("asset '" + path + "' cannot be loaded: " + own.all().front().what);
         return nullptr;
     }
@@ -111,7 +119,7 @@ std::shared_ptr<void> AssetStore::load(const std::string& path, std::type_index 
 
 void AssetStore::check(const std::string& path, Problems& problems) {
     Json j;
-    if (!readJsonFile(root_ / path, path, j, problems)) return;
+    if (!readJsonFile(files_, path, j, problems)) return;
     if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) {
         problems.add(path, "", "asset", "every file in data/ names its type in \"asset\"");
         return;

@@ -12,6 +12,7 @@
 #include <typeindex>
 
 #include "engine/level/codecs.h"
+#include "engine/level/file_tree.h"
 
 namespace eng {
 
@@ -19,7 +20,10 @@ class TypeRegistry;
 
 class AssetStore {
 public:
-    AssetStore(std::filesystem::path root, const TypeRegistry& registry) : root_(std::move(root)), registry_(registry) {}
+    // Files come from `files`, which outlives the store; `root` is where they
+    // lie on disk, for the few readers of files that are not JSON (textures).
+    AssetStore(std::filesystem::path root, const FileTree& files, const TypeRegistry& registry)
+        : root_(std::move(root)), files_(files), registry_(registry) {}
 
     // `path` is relative to the project root ("data/anim/hunter.json").
     // Null, with the problems reported through ctx, when it cannot be loaded.
@@ -31,6 +35,7 @@ public:
     // Checks one asset file on its own (the validator); reports into `problems`.
     void check(const std::string& path, Problems& problems);
     const std::filesystem::path& root() const { return root_; }
+    const FileTree& files() const { return files_; }
 
 private:
     struct Entry {
@@ -38,6 +43,7 @@ private:
         std::shared_ptr<void> value;
     };
     std::filesystem::path root_;
+    const FileTree& files_;
     const TypeRegistry& registry_;
     std::map<std::string, Entry> cache_;
 };
@@ -51,5 +57,6 @@ std::size_t jsonNesting(std::string_view text);
 bool parseJsonText(std::string_view text, const std::string& shownName, Json& out, Problems& problems);
 // Reads a whole JSON file the same way.
 bool readJsonFile(const std::filesystem::path& file, const std::string& shownName, Json& out, Problems& problems);
+bool readJsonFile(const FileTree& files, const std::string& rel, Json& out, Problems& problems);
 
 }  // namespace eng

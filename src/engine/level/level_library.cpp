@@ -416,14 +416,20 @@ struct LevelLibrary::Build {
 };
 
 LevelLibrary::LevelLibrary(fs::path root, TypeRegistry& registry, Log& log)
-    : root_(std::move(root)), registry_(registry), log_(log), assets_(root_, registry) {}
+    : root_(std::move(root)),
+      files_(std::make_unique<DiskTree>(root_)),
+      registry_(registry),
+      log_(log),
+      assets_(root_, *files_, registry) {}
+
+LevelLibrary::LevelLibrary(std::unique_ptr<FileTree> files, TypeRegistry& registry, Log& log)
+    : files_(std::move(files)), registry_(registry), log_(log), assets_(root_, *files_, registry) {}
 
 LevelLibrary::~LevelLibrary() = default;
 
 bool LevelLibrary::hasScene(std::string_view name) const {
     if (!safeName(name, false)) return false;
-    std::error_code ec;
-    return fs::is_regular_file(root_ / "levels" / (std::string(name) + ".json"), ec);
+    return files_->isFile("levels/" + std::string(name) + ".json");
 }
 
 std::string LevelLibrary::templatePath(std::string_view name) const {
@@ -434,37 +440,29 @@ std::string LevelLibrary::templatePath(std::string_view name) const {
 
 bool LevelLibrary::hasTemplate(std::string_view name) const {
     if (!safeName(name, true)) return false;
-    std::error_code ec;
-    return fs::is_regular_file(root_ / templatePath(name), ec);
+    return files_->isFile(templatePath(name));
 }
 
 std::vector<std::string> LevelLibrary::sceneNames() const {
     std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(root_ / "levels", ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path().stem().string());
-    std::sort(out.begin(), out.end());
+    for (const std::string& rel : files_->jsonFiles("levels", false))
+        out.push_back(fs::path(rel).stem().string());
     return out;
 }
 
 std::vector<std::string> LevelLibrary::templateNames() const {
     std::vector<std::string> out;
-    std::error_code ec;
-    const fs::path base = root_ / "levels" / "templates";
-    for (const auto& e : fs::recursive_directory_iterator(base, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") {
-            fs::path rel = fs::relative(e.path(), base);
-            rel.replace_extension();
-            out.push_back("templates/" + rel.generic_string());
-        }
-    std::sort(out.begin(), out.end());
+    for (std::string rel : files_->jsonFiles("levels/templates", true)) {
+        rel = rel.substr(std::string("levels/").size());
+        out.push_back(rel.substr(0, rel.size() - std::string(".json").size()));
+    }
     return out;
 }
 
 const Json* LevelLibrary::loadJson(const std::string& relPath, Problems& problems) {
     if (auto it = cache_.find(relPath); it != cache_.end()) return &it->second;
     Json j;
-    if (!readJsonFile(root_ / relPath, relPath, j, problems)) return nullptr;
+    if (!readJsonFile(*files_, relPath, j, problems)) return nullptr;
     return &cache_.emplace(relPath, std::move(j)).first->second;
 }
 
@@ -617,13 +615,7 @@ Problems LevelLibrary::validateAll() {
     Problems all;
     for (const auto& s : sceneNames()) all.append(validateScene(s));
     for (const auto& t : templateNames()) all.append(validateTemplate(t));
-    std::error_code ec;
-    std::vector<std::string> assets;
-    for (const auto& e : fs::recursive_directory_iterator(root_ / "data", ec))
-        if (e.is_regular_file() && e.path().extension() == ".json")
-            assets.push_back(fs::relative(e.path(), root_).generic_string());
-    std::sort(assets.begin(), assets.end());
-    for (const auto& a : assets) all.append(validateAsset(a));
+    for (const auto& a : files_->jsonFiles("data", true)) all.append(validateAsset(a));
     return all;
 }
 
