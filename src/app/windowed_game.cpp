@@ -121,7 +121,7 @@ int WindowedGame::start(bool allowOffscreen, bool vsync) {
 
     if (!options_.script.empty()) {
         eng::Problems problems;
-        eng::InputScript script = eng::InputScript::load(options_.script, problems);
+        eng::InputScript script = eng::InputScript::load(options_.script, problems, &p.levels->assets());
         if (!problems.empty()) {
             for (const auto& pr : problems.all()) out_ << pr.format() << '\n';
             return 2;
@@ -343,6 +343,7 @@ int WindowedGame::run() {
             std::this_thread::sleep_until(deadline);
         }
     }
+    if (auto* player = parts_->world->system<eng::ScriptPlayer>()) player->endOfRun(*parts_->world);
     out_.flush();
     return 0;
 }
