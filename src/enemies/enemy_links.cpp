@@ -1,6 +1,5 @@
 #include "enemies/enemy_links.h"
 
-#include "enemies/gestor_ia.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "game/game_gestor.h"
@@ -18,6 +17,7 @@ bool* flagOf(GesSwitchLV& s, RunFlag flag) {
     case RunFlag::bossDead: return &s.bossDead;
     case RunFlag::closeBoss: return &s.closeBoss;
     case RunFlag::lureInPose: return &s.lureInPose;
+    case RunFlag::lureDoll: return &s.lureDoll;
     case RunFlag::arcoListo: return &s.arcoListo;
     case RunFlag::kernPeste: return &s.kernPeste;
     case RunFlag::kernBosSmi: return &s.kernBosSmi;
@@ -64,9 +64,9 @@ bool gameFinished(eng::World& /*world*/) {
     return g && g->Devuelfin();
 }
 
-// The flag the hiding places ask is the AI manager's.
+// The hunters write the director's flag; the AI manager's is the bosses'.
 void setHidingAllowed(eng::World& /*world*/, bool allowed) {
-    if (GestorIA* ia = GestorIA::Instance) ia->mePuedoEsconde = allowed;
+    if (GameGestor* g = GameGestor::Instance) g->mePuedoEsconde = allowed;
 }
 
 // The food mission comes later: until then its side of a catch is a line.

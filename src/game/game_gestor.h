@@ -167,6 +167,7 @@ public:
     int relojesRotos = 0;
     int carta4 = 0;
     bool bossDerrotado = false;  // the shooting boss has fallen for good
+    bool mePuedoEsconde = true;   // cleared while a hunter runs after the player
     bool puedoCtrlRat = false;
     bool puedeInvestigar = false;  // a throw has made a noise enemies may investigate
     void PermiteInvestigar() { puedeInvestigar = true; }
