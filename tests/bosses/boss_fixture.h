@@ -117,10 +117,11 @@ protected:
             sc.eyes = eng::Ref<eng::GameObject>(&eyes);
             sc.hips = eng::Ref<eng::GameObject>(&hips);
             boss = &sc;
-            if (GestorIA* ia = GestorIA::Instance) ia->Controllers.emplace_back(&sc);
         });
         ASSERT_TRUE(w.load(scene));
         ASSERT_NE(boss, nullptr);
+        ASSERT_NE(GestorIA::Instance, nullptr);
+        GestorIA::Instance->Controllers.emplace_back(boss);
         ASSERT_TRUE(boss->agent && boss->agent->isOnNavMesh());
     }
 
