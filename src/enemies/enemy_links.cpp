@@ -69,6 +69,11 @@ void setHidingAllowed(eng::World& /*world*/, bool allowed) {
     if (GameGestor* g = GameGestor::Instance) g->mePuedoEsconde = allowed;
 }
 
+bool hunterChasing(eng::World& /*world*/) {
+    const GameGestor* g = GameGestor::Instance;
+    return g && !g->mePuedoEsconde;
+}
+
 // The food mission comes later: until then its side of a catch is a line.
 void hideFoodCountdown(eng::World& world) { world.log().info("EnemyAI:: the food mission's countdown is hidden"); }
 

@@ -32,6 +32,8 @@ bool gameFinished(eng::World& world);
 // The director's record that the player may hide again / not while a
 // hunter runs after him (the docks ask the AI manager, not this).
 void setHidingAllowed(eng::World& world, bool allowed);
+// Whether a hunter runs after the player now (the director's flag is clear).
+bool hunterChasing(eng::World& world);
 
 // The food mission's side of a catch.
 void hideFoodCountdown(eng::World& world);

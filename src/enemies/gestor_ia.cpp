@@ -38,9 +38,11 @@ bool GestorIA::algunoPersigue() const {
     return false;
 }
 
+// The gameplay music comes back only when no hunter is on the chase either:
+// the hunters keep their own chase music.
 void GestorIA::Vigila() {
     if (mePuedoEsconde) {
-        corvalt::hunters::chaseMusic(world(), false);
+        if (!corvalt::hunters::hunterChasing(world())) corvalt::hunters::chaseMusic(world(), false);
         return;
     }
     if (algunoPersigue()) {
@@ -49,7 +51,7 @@ void GestorIA::Vigila() {
     }
     isChased = false;
     mePuedoEsconde = true;
-    corvalt::hunters::chaseMusic(world(), false);
+    if (!corvalt::hunters::hunterChasing(world())) corvalt::hunters::chaseMusic(world(), false);
 }
 
 void GestorIA::CancelaPulsos() {

@@ -35,6 +35,7 @@ class SimpleCamController;
 class GesTimeLine;
 class GesSwitchLV;
 class PlayerStart;
+class StateController;
 }  // namespace corvalt
 class GestorCutScn;
 class UIEffects;
@@ -225,6 +226,8 @@ public:
     eng::Ref<eng::GameObject> btnLanzaRat;  // "DameRata"
 
 private:
+    // The state controller of a boss reference (on it or below it), null without one.
+    static corvalt::StateController* bossOf(const eng::Ref<eng::GameObject>& boss);
     std::string translate(const std::string& key) const;
     void showMessage(const std::string& text, bool hideVideoButton);
     void setDayLine(const std::string& text);
