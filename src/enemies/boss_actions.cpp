@@ -92,7 +92,12 @@ void PatrolAction::Act(StateController& c) {
             destPoint = next;
         }
     }
-    if (c.nextWayPoint >= 0 && c.nextWayPoint < count) a->setDestination(c.waypoint(c.nextWayPoint));
+    // Asked again only when it moved: a fresh request leaves the path pending
+    // for a frame, and the arrival test that follows would never see it.
+    if (c.nextWayPoint >= 0 && c.nextWayPoint < count) {
+        const Vec3 target = c.waypoint(c.nextWayPoint);
+        if (!a->hasPath() || flatDistance(a->destination(), target) > 0.05f) a->setDestination(target);
+    }
     c.thisWaypoint = count > 0 && c.wayPointList[c.nextWayPoint] ? c.wayPointList[c.nextWayPoint]->getComponent<WayPoint>()
                                                                    : nullptr;
     if (arrived(*a)) {

@@ -243,6 +243,7 @@ void StateController::lateUpdate() {
     const float agentSpeed = glm::length(a->velocity());
     if (agentSpeed == 0.0f && !stucked && !a->isOnOffMeshLink()) {
         if (currentState == stCinema || currentState == stPose) return;
+        stucked = true;  // one test at a time, from this frame on
         startSequence("CheckStuck", CheckStuck());
     }
     if (agentSpeed > 0.5f) stucked = false;

@@ -94,6 +94,7 @@ protected:
             auto& agent = b.addComponent<eng::NavAgent>();
             agent.baseOffset = 1.0f;
             agent.radius = 0.4f;
+            agent.stoppingDistance = 0.3f;
             b.addComponent<eng::CapsuleCollider>().radius = 0.4f;
             b.addComponent<eng::Animator>();
             eng::GameObject& eyes = world.createObject("Eyes", &b);
