@@ -216,3 +216,32 @@ TEST_F(BossActions, ScanTurnsAndEndsWithTheSearchTime) {
 
 }  // namespace
 }  // namespace corvalt::test
+
+namespace corvalt::test {
+namespace {
+
+// A player hidden in a hiding place is on layer 2, which the sight rays pass
+// through: a patrolling boss does not spot him (see the LookDecision table),
+// and a chasing boss loses sight of him and, once at the point it last set
+// out for, gives up the chase.
+TEST_F(BossActions, AChasingBossLosesAHiddenPlayer) {
+    BossSetup s;
+    s.playerAt = {0, 1, 5};
+    build(s);
+    boss->aiActive = false;
+    LookChase d;
+    d.myLayerMask.bits = eng::layerBit(2) | eng::layerBit(20);
+    boss->TransitionToState(boss->stChase);
+    EXPECT_TRUE(d.Decide(*boss)) << "standing in view he is kept in sight";
+    EXPECT_TRUE(d.canSee);
+    playerObj->setLayer(2);
+    w.step();
+    EXPECT_TRUE(d.Decide(*boss)) << "far from where it is heading, it keeps its last sight";
+    EXPECT_FALSE(d.canSee);
+    boss->agent->warp(boss->agent->destination());
+    w.step();
+    EXPECT_FALSE(d.Decide(*boss)) << "arrived, with nobody in sight";
+}
+
+}  // namespace
+}  // namespace corvalt::test
