@@ -72,7 +72,8 @@ namespace {
 
 void setAgentSpeed(StateController* c, bool run) {
     if (!c || !c->enemyStats) return;
-    if (eng::NavAgent* a = c->agent.get()) a->speed = run ? c->enemyStats->runSpeed : c->enemyStats->walkSpeed;
+    if (eng::NavAgent* a = c->agent.get())
+        a->speed = run ? c->enemyStats->runSpeed : c->enemyStats->walkSpeed;
 }
 
 }  // namespace
@@ -89,8 +90,12 @@ void AnimController::Run() {
     setAgentSpeed(ctrl(), true);
 }
 
-void AnimController::PoseCtrl() { trigger("enPose", false); }
-void AnimController::Parado() { trigger("Pose", true); }
+void AnimController::PoseCtrl() {
+    trigger("enPose", false);
+}
+void AnimController::Parado() {
+    trigger("Pose", true);
+}
 
 void AnimController::Inicia() {
     if (eng::Animator* an = animator.get()) {
@@ -100,8 +105,12 @@ void AnimController::Inicia() {
     }
 }
 
-void AnimController::JumpScare1() { trigger("atacar", true); }
-void AnimController::Knocked() { trigger("aturdido", true); }
+void AnimController::JumpScare1() {
+    trigger("atacar", true);
+}
+void AnimController::Knocked() {
+    trigger("aturdido", true);
+}
 
 void AnimController::PlayAturdido() {
     trigger("aturdido", true);
@@ -109,9 +118,15 @@ void AnimController::PlayAturdido() {
     startSequence("Patada", Patada());
 }
 
-void AnimController::PlayKick() { trigger("patada", true); }
-void AnimController::Palancas() { trigger("diceNo", true); }
-void AnimController::CineAnima() { trigger("Cinema", true); }
+void AnimController::PlayKick() {
+    trigger("patada", true);
+}
+void AnimController::Palancas() {
+    trigger("diceNo", true);
+}
+void AnimController::CineAnima() {
+    trigger("Cinema", true);
+}
 
 namespace {
 
@@ -180,11 +195,15 @@ void AnimController::Pasos() {
     const auto hit = physics->raycast(eng::Ray{c->eyesPosition(), eng::Vec3(0, -1, 0)}, 1.5f);
     if (!hit || !hit->collider) return;
     const eng::GameObject& floor = hit->collider->gameObject();
-    const std::pair<const char*, const std::string*> cues[] = {
-        {"Agua", &pagua}, {"Piedra", &ppiedra}, {"Madera", &pmadera}, {"Grava", &pgrava}, {"Cesped", &pcesped}};
+    const std::pair<const char*, const std::string*> cues[] = {{"Agua", &pagua},
+                                                               {"Piedra", &ppiedra},
+                                                               {"Madera", &pmadera},
+                                                               {"Grava", &pgrava},
+                                                               {"Cesped", &pcesped}};
     for (const auto& [tag, cue] : cues) {
         if (!floor.compareTag(tag)) continue;
-        if (SoundManager* s = SoundManager::Instance; s && !cue->empty()) s->SoundSonido3D(*cue, &gameObject(), 0.2f);
+        if (SoundManager* s = SoundManager::Instance; s && !cue->empty())
+            s->SoundSonido3D(*cue, &gameObject(), 0.2f);
         return;
     }
 }

@@ -21,7 +21,7 @@ namespace corvalt {
 class StateController;
 
 class AnimController : public eng::Component {
-public:
+  public:
     enum class BosType { Boss = 0, Hunter = 1, Peste = 2, Tempo = 3, Cybor = 4 };
     static void describe(eng::TypeBuilder<AnimController>& t);
 
@@ -53,7 +53,7 @@ public:
     eng::Ref<eng::Animator> animator;
     eng::Ref<StateController> miStCtrl;
 
-private:
+  private:
     StateController* ctrl();
     void trigger(const std::string& name, bool paceOne);
     void stopKick();

@@ -28,7 +28,9 @@ float flatDistance(const Vec3& a, const Vec3& b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-bool arrived(const eng::NavAgent& a) { return !a.pathPending() && a.remainingDistance() <= a.stoppingDistance; }
+bool arrived(const eng::NavAgent& a) {
+    return !a.pathPending() && a.remainingDistance() <= a.stoppingDistance;
+}
 
 // Horizontal distance from the agent to its destination.
 float toDestination(const StateController& c) {
@@ -43,9 +45,12 @@ float toPlayer(const StateController& c) {
     return flatDistance(from, c.playerPosition());
 }
 
-float heightGap(const StateController& c) { return std::fabs(c.transform().position().y - c.playerPosition().y); }
+float heightGap(const StateController& c) {
+    return std::fabs(c.transform().position().y - c.playerPosition().y);
+}
 
-std::optional<eng::RaycastHit> sight(StateController& c, const Vec3& target, float length, eng::LayerMask mask) {
+std::optional<eng::RaycastHit> sight(StateController& c, const Vec3& target, float length,
+                                     eng::LayerMask mask) {
     eng::PhysicsWorld* physics = c.world().system<eng::PhysicsWorld>();
     const Vec3 from = c.eyesPosition();
     const Vec3 dir = target - from;
@@ -98,8 +103,9 @@ void PatrolAction::Act(StateController& c) {
         const Vec3 target = c.waypoint(c.nextWayPoint);
         if (!a->hasPath() || flatDistance(a->destination(), target) > 0.05f) a->setDestination(target);
     }
-    c.thisWaypoint = count > 0 && c.wayPointList[c.nextWayPoint] ? c.wayPointList[c.nextWayPoint]->getComponent<WayPoint>()
-                                                                   : nullptr;
+    c.thisWaypoint = count > 0 && c.wayPointList[c.nextWayPoint]
+                         ? c.wayPointList[c.nextWayPoint]->getComponent<WayPoint>()
+                         : nullptr;
     if (arrived(*a)) {
         if (AnimController* an = c.animCtrl.get()) an->PoseCtrl();
         c.waitInPose = c.thisWaypoint ? c.thisWaypoint->waitTime : 0.0f;
@@ -222,13 +228,15 @@ void DoorAction::Act(StateController& c) {
     if (o.compareTag("Puerta") && hit->distance < 0.8f) {
         AbreDoor* door = o.getComponentInParent<AbreDoor>();
         if (door && !door->abierto) {
-            eng::trace(c.world().services(), "bosses", c.gameObject().name() + " opens " + door->gameObject().name());
+            eng::trace(c.world().services(), "bosses",
+                       c.gameObject().name() + " opens " + door->gameObject().name());
             door->AbreCajon();
         }
     } else if (o.compareTag("DoorOtra") && hit->distance < 1.8f) {
         TomaCajon* door = o.getComponentInParent<TomaCajon>();
         if (door && !door->abierto) {
-            eng::trace(c.world().services(), "bosses", c.gameObject().name() + " opens " + door->gameObject().name());
+            eng::trace(c.world().services(), "bosses",
+                       c.gameObject().name() + " opens " + door->gameObject().name());
             door->AbreCajon();
         }
     }
@@ -294,7 +302,8 @@ bool LookDecision::Decide(StateController& c) {
 }
 
 void LookDecision::PasaPosicion(StateController& c, const Vec3& point) {
-    if (!c.playerDetected) eng::trace(c.world().services(), "bosses", c.gameObject().name() + " sees the player");
+    if (!c.playerDetected)
+        eng::trace(c.world().services(), "bosses", c.gameObject().name() + " sees the player");
     c.CalculatePath(c.playerPosition());
     c.chaseTarget = point;
     c.playerDetected = true;

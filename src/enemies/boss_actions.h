@@ -15,14 +15,14 @@ namespace corvalt {
 
 // Walks the waypoints in list order; only a failed path sends it to a random one.
 class PatrolAction : public Action {
-public:
+  public:
     void Act(StateController& c) override;
     int destPoint = 0;
 };
 
 // Stands still.
 class PoseAction : public Action {
-public:
+  public:
     void Act(StateController&) override {}
     float duration = 3;
     float normalizedTime = 0;
@@ -30,39 +30,39 @@ public:
 
 // Runs after the player; stands down when a kill has begun or he is gone.
 class ChaseAction : public Action {
-public:
+  public:
     void Act(StateController& c) override;
     float distancia = 0;
 
-private:
+  private:
     void chase(StateController& c);
 };
 
 // Follows the player wherever he is, hidden or not.
 class ChaseInfAction : public Action {
-public:
+  public:
     void Act(StateController& c) override;
     float distancia = 0;
 
-private:
+  private:
     void chase(StateController& c);
 };
 
 class AttackAction : public Action {
-public:
+  public:
     void Act(StateController& c) override;
 };
 
 // Opens a closed door in the boss's way.
 class DoorAction : public Action {
-public:
+  public:
     void Act(StateController& c) override;
     LayerMaskField myLayerMask{~0u};
 };
 
 // Walks to the point to investigate; kicks a lure it finds set down there.
 class InvesAction : public Action {
-public:
+  public:
     void Act(StateController& c) override;
 };
 
@@ -70,19 +70,19 @@ public:
 
 // Spots the player: a close ray whatever the view, else the view cone.
 class LookDecision : public Decision {
-public:
+  public:
     bool Decide(StateController& c) override;
     LayerMaskField myLayerMask{0};  // layers the sight rays ignore
     int layerPlayer = 10;
     float distancia = 0;
 
-private:
+  private:
     void PasaPosicion(StateController& c, const eng::Vec3& point);
 };
 
 // Keeps sight of the player during a chase.
 class LookChase : public Decision {
-public:
+  public:
     bool Decide(StateController& c) override;
     bool isInFov = false;
     bool playerSee = false;
@@ -92,24 +92,24 @@ public:
 
 // Arrived at a waypoint: heads for the next.
 class ActionPatrolDone : public Decision {
-public:
+  public:
     bool Decide(StateController& c) override;
 };
 
 class ActiveStateDecision : public Decision {
-public:
+  public:
     bool Decide(StateController&) override { return true; }
 };
 
 // Turns on the spot for the stats' search time.
 class ScanDecision : public Decision {
-public:
+  public:
     bool Decide(StateController& c) override;
 };
 
 // Stood long enough at a waypoint (one tick less each evaluation).
 class WaitDecision : public Decision {
-public:
+  public:
     bool Decide(StateController& c) override;
     bool waitOut = false;
 };

@@ -65,7 +65,9 @@ void readFloat(const eng::Json& j, const char* key, float& v, const eng::ReadCon
     v = j[key].get<float>();
 }
 
-bool isString(const eng::Json& j, const char* key) { return j.contains(key) && j[key].is_string(); }
+bool isString(const eng::Json& j, const char* key) {
+    return j.contains(key) && j[key].is_string();
+}
 
 }  // namespace
 
@@ -166,9 +168,11 @@ std::shared_ptr<BossMachine> BossMachine::load(const eng::Json& j, eng::ReadCont
             sctx.problem("expected an object with \"actions\" and \"transitions\"");
             continue;
         }
-        if (s.contains("sceneGizmoColor")) eng::FieldCodec<eng::Vec4>::read(s["sceneGizmoColor"], st.sceneGizmoColor, sctx);
+        if (s.contains("sceneGizmoColor"))
+            eng::FieldCodec<eng::Vec4>::read(s["sceneGizmoColor"], st.sceneGizmoColor, sctx);
         if (s.contains("actions")) {
-            if (!s["actions"].is_array()) sctx.at(".actions").problem("expected a list of action names");
+            if (!s["actions"].is_array())
+                sctx.at(".actions").problem("expected a list of action names");
             else
                 for (const eng::Json& a : s["actions"]) {
                     auto it = a.is_string() ? m->actions_.find(a.get<std::string>()) : m->actions_.end();
@@ -192,7 +196,7 @@ std::shared_ptr<BossMachine> BossMachine::load(const eng::Json& j, eng::ReadCont
                 }
                 Transition tr;
                 auto dit = isString(t, "decision") ? m->decisions_.find(t["decision"].get<std::string>())
-                                                    : m->decisions_.end();
+                                                   : m->decisions_.end();
                 if (dit == m->decisions_.end()) {
                     tctx.problem("no decision named " + eng::describeJson(t.value("decision", eng::Json())));
                     continue;
@@ -202,8 +206,8 @@ std::shared_ptr<BossMachine> BossMachine::load(const eng::Json& j, eng::ReadCont
                 for (const char* side : {"true", "false"}) {
                     State* target = isString(t, side) ? m->state(t[side].get<std::string>()) : nullptr;
                     if (!target) {
-                        tctx.problem(std::string("transition to a missing state (\"") + side + "\": " +
-                                     eng::describeJson(t.value(side, eng::Json())) + ")");
+                        tctx.problem(std::string("transition to a missing state (\"") + side +
+                                     "\": " + eng::describeJson(t.value(side, eng::Json())) + ")");
                         ok = false;
                         continue;
                     }
@@ -220,10 +224,12 @@ std::shared_ptr<BossMachine> BossMachine::load(const eng::Json& j, eng::ReadCont
         if (!s) c.problem("names no state: " + eng::describeJson(v));
         return s;
     };
-    if (j.contains("entry")) m->entry = stateAt(j["entry"], ctx.at("entry"));
+    if (j.contains("entry"))
+        m->entry = stateAt(j["entry"], ctx.at("entry"));
     else
         ctx.at("entry").problem("a boss machine names its entry state");
-    if (j.contains("remain")) m->remain = stateAt(j["remain"], ctx.at("remain"));
+    if (j.contains("remain"))
+        m->remain = stateAt(j["remain"], ctx.at("remain"));
     else
         ctx.at("remain").problem("a boss machine names its stay sentinel in \"remain\"");
     if (const eng::Json* named = objectAt("named")) {
@@ -252,7 +258,8 @@ std::shared_ptr<BossMachine> BossMachine::load(const eng::Json& j, eng::ReadCont
         if (reached.count(st) || st == m->entry || st == m->remain) continue;
         bool isNamed = false;
         for (const auto& [role, ns] : m->named_) isNamed = isNamed || ns == st;
-        if (!isNamed) ctx.at("states." + n).problem("no transition reaches this state and code never enters it");
+        if (!isNamed)
+            ctx.at("states." + n).problem("no transition reaches this state and code never enters it");
     }
     return m;
 }

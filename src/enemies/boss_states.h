@@ -16,7 +16,8 @@
 //     "actions": { "Walk": { "type": "PatrolAction" }, ... },
 //     "decisions": { "Look": { "type": "LookDecision", "layerPlayer": 10 }, ... },
 //     "states": { "Patrol": { "actions": ["Walk"],
-//                             "transitions": [ { "decision": "Look", "true": "Chase", "false": "Remain" } ] } } }
+//                             "transitions": [ { "decision": "Look", "true": "Chase", "false": "Remain" } ] }
+//                             } }
 //
 // Loading reports, naming the file and the state: a transition to a missing
 // state, an action or decision of an unknown type, a name that is neither,
@@ -48,7 +49,7 @@ struct EnemyStats {
 };
 
 class Action {
-public:
+  public:
     virtual ~Action() = default;
     virtual void Act(StateController& controller) = 0;
     std::string name;
@@ -56,7 +57,7 @@ public:
 };
 
 class Decision {
-public:
+  public:
     virtual ~Decision() = default;
     virtual bool Decide(StateController& controller) = 0;
     std::string name;
@@ -70,7 +71,7 @@ struct Transition {
 };
 
 class State {
-public:
+  public:
     // The state's actions in list order, then every transition in list order.
     void UpdateState(StateController& controller);
     void DoActions(StateController& controller);
@@ -87,7 +88,7 @@ inline constexpr const char* kNamedStates[] = {"stCinema", "stPose",   "stPatrol
                                                "stChase",  "stAttack", "stDead"};
 
 class BossMachine {
-public:
+  public:
     static std::shared_ptr<BossMachine> load(const eng::Json& j, eng::ReadContext& ctx);
 
     State* state(const std::string& name) const;
@@ -103,7 +104,7 @@ public:
     State* remain = nullptr;
     std::vector<std::string> stateNames() const;
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<State>> states_;
     std::map<std::string, std::unique_ptr<Action>> actions_;
     std::map<std::string, std::unique_ptr<Decision>> decisions_;

@@ -55,7 +55,9 @@ bool foodMission(eng::World& w) {
 
 }  // namespace
 
-void CtrlJumpscare::describe(eng::TypeBuilder<CtrlJumpscare>& t) { describeBase(t); }
+void CtrlJumpscare::describe(eng::TypeBuilder<CtrlJumpscare>& t) {
+    describeBase(t);
+}
 
 void CtrlJumpscare::start() {
     mCtroler = getComponent<StateController>();
@@ -120,7 +122,8 @@ void CtrlJumpscare::ComunFinKill() {
 
 void CtrlJumpscare::mountOn(const std::string& state) {
     eng::GameObject* mount = camaraEnfoca.get();
-    if (SimpleCamController* rig = SimpleCamController::instance()) rig->LookHunter(true, &gameObject(), mount);
+    if (SimpleCamController* rig = SimpleCamController::instance())
+        rig->LookHunter(true, &gameObject(), mount);
     if (mount)
         if (eng::Animator* an = mount->getComponent<eng::Animator>()) an->play(state);
 }
@@ -325,7 +328,9 @@ void CtrlJumpPeste::DeadPeste() {
 
 void CtrlJumpCyborg::describe(eng::TypeBuilder<CtrlJumpCyborg>& t) {
     describeBase(t);
-    t.field("rayos", &CtrlJumpCyborg::rayos).field("effect", &CtrlJumpCyborg::effect).op("MueveAnda", &CtrlJumpCyborg::MueveAnda);
+    t.field("rayos", &CtrlJumpCyborg::rayos)
+        .field("effect", &CtrlJumpCyborg::effect)
+        .op("MueveAnda", &CtrlJumpCyborg::MueveAnda);
 }
 
 void CtrlJumpCyborg::Jumpscare2() {

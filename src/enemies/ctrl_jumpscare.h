@@ -19,7 +19,7 @@ class StateController;
 class AnimController;
 
 class CtrlJumpscare : public eng::Component {
-public:
+  public:
     static void describe(eng::TypeBuilder<CtrlJumpscare>& t);
     void start() override;
 
@@ -37,7 +37,7 @@ public:
     eng::Ref<StateController> mCtroler;
     eng::Vec3 oldCameraEnfoca{0};
 
-protected:
+  protected:
     // The shared kill scene: mount on, hold, fade, release, restore, end.
     // `mountState` plays on the mount; `hold` waits between mount and fade.
     eng::Sequence mountScene(std::string mountState, float hold, bool boss);
@@ -48,12 +48,12 @@ protected:
     void playSound(const std::string& name);
     void lookAtMe(bool tiembla);
 
-private:
+  private:
     int killsEnded_ = 0;
 };
 
 class CtrlJumpBoss : public CtrlJumpscare {
-public:
+  public:
     static void describe(eng::TypeBuilder<CtrlJumpBoss>& t);
     void Jumpscare2() override;
     void ActicaOjos();
@@ -64,13 +64,13 @@ public:
     eng::Ref<eng::GameObject> Ojo1, Ojo2, PaseAzul, BlockPase;
     bool robado = false;
 
-private:
+  private:
     eng::Sequence Scene();
     eng::Sequence CogePase();
 };
 
 class CtrlJumpHunter : public CtrlJumpscare {
-public:
+  public:
     static void describe(eng::TypeBuilder<CtrlJumpHunter>& t);
     void Jumpscare2() override;
     void HideHunter();
@@ -79,35 +79,35 @@ public:
     std::string effect;
     float timeSpiral = 0.4f;
 
-private:
+  private:
     eng::Sequence Scene();
 };
 
 class CtrlJumpPeste : public CtrlJumpscare {
-public:
+  public:
     static void describe(eng::TypeBuilder<CtrlJumpPeste>& t);
     void Jumpscare2() override;
     void DeadPeste();
     eng::Ref<eng::GameObject> Ojo1, Ojo2, kernPeste;
 
-private:
+  private:
     eng::Sequence Scene();
 };
 
 class CtrlJumpCyborg : public CtrlJumpscare {
-public:
+  public:
     static void describe(eng::TypeBuilder<CtrlJumpCyborg>& t);
     void Jumpscare2() override;
     void MueveAnda();
     eng::Ref<eng::GameObject> rayos;
     std::string effect;
 
-private:
+  private:
     eng::Sequence Scene();
 };
 
 class CtrlJumpTempo : public CtrlJumpscare {
-public:
+  public:
     static void describe(eng::TypeBuilder<CtrlJumpTempo>& t);
     void Jumpscare1() override;
     void Jumpscare2() override;
@@ -116,7 +116,7 @@ public:
     eng::Ref<eng::GameObject> mCamJump, kernPeste;
     std::string effect;
 
-private:
+  private:
     eng::Sequence Scene();
 };
 

@@ -13,15 +13,24 @@ namespace {
 
 bool* flagOf(GesSwitchLV& s, RunFlag flag) {
     switch (flag) {
-    case RunFlag::huntDead: return &s.huntDead;
-    case RunFlag::bossDead: return &s.bossDead;
-    case RunFlag::closeBoss: return &s.closeBoss;
-    case RunFlag::lureInPose: return &s.lureInPose;
-    case RunFlag::lureDoll: return &s.lureDoll;
-    case RunFlag::arcoListo: return &s.arcoListo;
-    case RunFlag::kernPeste: return &s.kernPeste;
-    case RunFlag::kernBosSmi: return &s.kernBosSmi;
-    case RunFlag::doMision: return &s.doMision;
+        case RunFlag::huntDead:
+            return &s.huntDead;
+        case RunFlag::bossDead:
+            return &s.bossDead;
+        case RunFlag::closeBoss:
+            return &s.closeBoss;
+        case RunFlag::lureInPose:
+            return &s.lureInPose;
+        case RunFlag::lureDoll:
+            return &s.lureDoll;
+        case RunFlag::arcoListo:
+            return &s.arcoListo;
+        case RunFlag::kernPeste:
+            return &s.kernPeste;
+        case RunFlag::kernBosSmi:
+            return &s.kernBosSmi;
+        case RunFlag::doMision:
+            return &s.doMision;
     }
     return nullptr;
 }
@@ -75,8 +84,12 @@ bool hunterChasing(eng::World& /*world*/) {
 }
 
 // The food mission comes later: until then its side of a catch is a line.
-void hideFoodCountdown(eng::World& world) { world.log().info("EnemyAI:: the food mission's countdown is hidden"); }
+void hideFoodCountdown(eng::World& world) {
+    world.log().info("EnemyAI:: the food mission's countdown is hidden");
+}
 
-void foodMissionLost(eng::World& world) { world.log().info("EnemyAI:: the food mission is lost (FinGame false)"); }
+void foodMissionLost(eng::World& world) {
+    world.log().info("EnemyAI:: the food mission is lost (FinGame false)");
+}
 
 }  // namespace corvalt::hunters

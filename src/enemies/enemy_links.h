@@ -14,7 +14,17 @@ class UIEffects;
 namespace corvalt::hunters {
 
 // The run flags of the level switcher the hunters read and write.
-enum class RunFlag { huntDead, bossDead, closeBoss, lureInPose, lureDoll, arcoListo, kernPeste, kernBosSmi, doMision };
+enum class RunFlag {
+    huntDead,
+    bossDead,
+    closeBoss,
+    lureInPose,
+    lureDoll,
+    arcoListo,
+    kernPeste,
+    kernBosSmi,
+    doMision
+};
 
 bool runFlag(eng::World& world, RunFlag flag);
 void setRunFlag(eng::World& world, RunFlag flag, bool on);

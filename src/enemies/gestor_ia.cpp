@@ -20,7 +20,9 @@ void GestorIA::describe(eng::TypeBuilder<GestorIA>& t) {
         .op("Investigando", &GestorIA::Investigando);
 }
 
-void GestorIA::awake() { claimInstance(); }
+void GestorIA::awake() {
+    claimInstance();
+}
 
 void GestorIA::start() {
     mePuedoEsconde = true;
@@ -78,5 +80,6 @@ void GestorIA::CheckingLure() {
 }
 
 void GestorIA::Investigando() {
-    if (const corvalt::KeliPlayer* k = corvalt::KeliPlayer::Instance) posInvestiga = k->transform().position();
+    if (const corvalt::KeliPlayer* k = corvalt::KeliPlayer::Instance)
+        posInvestiga = k->transform().position();
 }

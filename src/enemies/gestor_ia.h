@@ -20,7 +20,7 @@ class StateController;
 }
 
 class GestorIA : public eng::Component, public eng::SingleInstance<GestorIA>, public corvalt::HidingGate {
-public:
+  public:
     static void describe(eng::TypeBuilder<GestorIA>& t);
 
     void awake() override;

@@ -49,7 +49,9 @@ void StateController::describe(eng::TypeBuilder<StateController>& t) {
         .op("SigueCamino", &StateController::SigueCamino);
 }
 
-void StateController::say(const std::string& line) const { log().info("StateController:: " + line); }
+void StateController::say(const std::string& line) const {
+    log().info("StateController:: " + line);
+}
 
 void StateController::bindMachine() {
     const BossMachine* m = machine.get();
@@ -156,13 +158,17 @@ bool StateController::CheckIfCountDownElapsed(float duration) {
     return stateTimeElapsed >= duration;
 }
 
-float StateController::frameTime() const { return world().time().deltaTime; }
+float StateController::frameTime() const {
+    return world().time().deltaTime;
+}
 
 void StateController::CalculatePath(const Vec3& target) {
     if (eng::NavAgent* a = agent.get()) a->setDestination(target);
 }
 
-void StateController::CalculateTempo(const Vec3& target) { CalculatePath(target); }
+void StateController::CalculateTempo(const Vec3& target) {
+    CalculatePath(target);
+}
 
 void StateController::Andar() {
     if (AnimController* a = animCtrl.get()) {
@@ -231,7 +237,8 @@ void StateController::lateUpdate() {
     if (mirando && playerBody()) {
         Vec3 to = playerPosition() - transform().position();
         if (glm::dot(to, to) > 1e-10f)
-            transform().setRotation(eng::slerp(transform().rotation(), eng::lookRotation(glm::normalize(to)), dt + speed));
+            transform().setRotation(
+                eng::slerp(transform().rotation(), eng::lookRotation(glm::normalize(to)), dt + speed));
     }
     if (detenido) return;
     eng::NavAgent* a = agent.get();
@@ -239,7 +246,8 @@ void StateController::lateUpdate() {
     Vec3 flat = a->steeringTarget() - transform().position();
     flat.y = 0;
     if (glm::dot(flat, flat) < 1e-10f) return;
-    transform().setRotation(eng::nlerp(transform().rotation(), eng::lookRotation(glm::normalize(flat)), angularSpeed * dt));
+    transform().setRotation(
+        eng::nlerp(transform().rotation(), eng::lookRotation(glm::normalize(flat)), angularSpeed * dt));
     const float agentSpeed = glm::length(a->velocity());
     if (agentSpeed == 0.0f && !stucked && !a->isOnOffMeshLink()) {
         if (currentState == stCinema || currentState == stPose) return;
@@ -251,7 +259,8 @@ void StateController::lateUpdate() {
 
 bool StateController::moving() const {
     const eng::NavAgent* a = agent.get();
-    return (a && (glm::length(a->velocity()) > 0.0f || a->isOnOffMeshLink())) || isOpening || currentState == stCinema;
+    return (a && (glm::length(a->velocity()) > 0.0f || a->isOnOffMeshLink())) || isOpening ||
+           currentState == stCinema;
 }
 
 eng::Sequence StateController::CheckStuck() {
@@ -393,7 +402,9 @@ void StateController::UsaMaquina(const eng::Asset<BossMachine>& next) {
 
 // ---- HiereBoss -------------------------------------------------------------------------------
 
-void HiereBoss::describe(eng::TypeBuilder<HiereBoss>& t) { t.field("myBoss", &HiereBoss::myBoss); }
+void HiereBoss::describe(eng::TypeBuilder<HiereBoss>& t) {
+    t.field("myBoss", &HiereBoss::myBoss);
+}
 
 void HiereBoss::onTriggerEnter(eng::Collider& other) {
     if (!other.gameObject().compareTag("Balistica")) return;

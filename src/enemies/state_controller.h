@@ -30,19 +30,19 @@ class AnimController;
 class CtrlJumpscare;
 
 class WayPoint : public eng::Component {
-public:
+  public:
     static void describe(eng::TypeBuilder<WayPoint>& t);
-    float waitTime = 0;  // ticks of 0.1 s to stand there
+    float waitTime = 0;         // ticks of 0.1 s to stand there
     std::string estadoDestino;  // not used by code
 };
 
 class WaypointIdentifier : public eng::Component {
-public:
+  public:
     static void describe(eng::TypeBuilder<WaypointIdentifier>&) {}
 };
 
 class StateController : public eng::Component {
-public:
+  public:
     static void describe(eng::TypeBuilder<StateController>& t);
 
     void awake() override;
@@ -92,8 +92,8 @@ public:
 
     // ---- scene-set ----
     eng::Asset<BossMachine> machine;
-    std::string initialState;         // empty: the machine's entry
-    std::string enemyStatsName;       // the stats kept at difficulty 4
+    std::string initialState;    // empty: the machine's entry
+    std::string enemyStatsName;  // the stats kept at difficulty 4
     bool initPatrol = true;
     std::vector<eng::Ref<eng::GameObject>> wayPointList;
     eng::Ref<eng::GameObject> eyes;
@@ -140,7 +140,7 @@ public:
     // The last point an investigation walked to (the debug overlay shows it).
     eng::Vec3 lastInvestigated{0};
 
-private:
+  private:
     void bindMachine();
     void bindStart();
     eng::Sequence CheckStuck();
@@ -153,7 +153,7 @@ private:
 
 // On contact with a collider tagged "Balistica", stuns its boss.
 class HiereBoss : public eng::Component {
-public:
+  public:
     static void describe(eng::TypeBuilder<HiereBoss>& t);
     void onTriggerEnter(eng::Collider& other) override;
     eng::Ref<StateController> myBoss;

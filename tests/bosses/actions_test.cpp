@@ -12,7 +12,7 @@ namespace corvalt::test {
 namespace {
 
 class BossActions : public BossTest {
-protected:
+  protected:
     LookDecision look() {
         LookDecision d;
         d.myLayerMask.bits = eng::layerBit(2) | eng::layerBit(20);

@@ -43,7 +43,7 @@ struct BossSetup {
 };
 
 class BossTest : public ::testing::Test {
-protected:
+  protected:
     TestWorld w;
     StateController* boss = nullptr;
     eng::GameObject* playerObj = nullptr;
@@ -103,7 +103,8 @@ protected:
             eng::GameObject& mount = world.createObject("CamMount", &b);
             mount.transform().setLocalPosition({0, 0.6f, 0.6f});
             auto& anim = b.addComponent<AnimController>();
-            anim.acciones = {"andando", "correr", "atacar", "aturdido", "enPose", "patada", "electrocuta", "Pose"};
+            anim.acciones = {"andando", "correr", "atacar",      "aturdido",
+                             "enPose",  "patada", "electrocuta", "Pose"};
             auto& jump = b.addComponent<CtrlJumpBoss>();
             jump.camaraEnfoca = eng::Ref<eng::GameObject>(&mount);
             // The component reads its machine from the asset store at load;
@@ -137,7 +138,7 @@ protected:
 
     State* state(const std::string& name) const { return boss->machine->state(name); }
 
-private:
+  private:
     int builds_ = 0;
 };
 

@@ -38,9 +38,11 @@ TEST(BossMachine, LoadingReportsWhatWouldBreakABoss) {
         const char* expect;  // empty: loads clean
     };
     const Case cases[] = {
-        {"clean", R"("A": { "actions": ["Stand"], "transitions": [ { "decision": "Yes", "true": "B", "false": "Stay" } ] }, "B": {})",
+        {"clean",
+         R"("A": { "actions": ["Stand"], "transitions": [ { "decision": "Yes", "true": "B", "false": "Stay" } ] }, "B": {})",
          "", ""},
-        {"missing state", R"("A": { "transitions": [ { "decision": "Yes", "true": "Nowhere", "false": "Stay" } ] })", "",
+        {"missing state",
+         R"("A": { "transitions": [ { "decision": "Yes", "true": "Nowhere", "false": "Stay" } ] })", "",
          "transition to a missing state"},
         {"unknown action type", R"("A": {})", R"("actions": { "Fly": { "type": "FlyAction" } },)",
          "unknown action type 'FlyAction'"},
@@ -166,7 +168,8 @@ TEST_F(BossTick, EnteringTheChaseWalksAtDifficultyOneAndRunsAbove) {
         boss->TransitionToState(boss->stPose);
         boss->TransitionToState(boss->stChase);
         EXPECT_EQ(boss->animCtrl->lastTrigger(), d == 1 ? "andando" : "correr");
-        EXPECT_FLOAT_EQ(boss->agent->speed, d == 1 ? boss->enemyStats->walkSpeed : boss->enemyStats->runSpeed);
+        EXPECT_FLOAT_EQ(boss->agent->speed,
+                        d == 1 ? boss->enemyStats->walkSpeed : boss->enemyStats->runSpeed);
     }
 }
 

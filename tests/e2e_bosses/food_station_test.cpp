@@ -26,7 +26,7 @@ namespace corvalt::test {
 namespace {
 
 class FoodStation : public ::testing::Test {
-protected:
+  protected:
     TestWorld w;
 
     bool stepUntil(const std::function<bool()>& done, double seconds) {
@@ -71,7 +71,8 @@ protected:
 
     void standAt(const eng::Vec3& p) {
         eng::GameObject* body = &KeliPlayer::Instance->gameObject();
-        if (auto* cc = body->getComponent<eng::CharacterController>()) cc->teleport(p);
+        if (auto* cc = body->getComponent<eng::CharacterController>())
+            cc->teleport(p);
         else
             body->transform().setPosition(p);
     }
