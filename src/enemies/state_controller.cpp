@@ -1,6 +1,7 @@
 #include "enemies/state_controller.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "audio/sound_manager.h"
 #include "enemies/anim_controller.h"
@@ -132,6 +133,17 @@ void StateController::Tick() {
 const std::string& StateController::stateName() const {
     static const std::string none = "(none)";
     return currentState ? currentState->name : none;
+}
+
+std::string StateController::debugState() const {
+    char buf[160];
+    const float range = enemyStats ? enemyStats->lookRange : 0.0f;
+    const float cone = enemyStats ? enemyStats->lookAngle : 0.0f;
+    std::snprintf(buf, sizeof buf, "%s  sight %.0f m %.0f deg%s  near 3 m  investigated (%.1f, %.1f)",
+                  stateName().c_str(), static_cast<double>(range), static_cast<double>(cone),
+                  puedeVer ? "" : " (blind)", static_cast<double>(lastInvestigated.x),
+                  static_cast<double>(lastInvestigated.z));
+    return buf;
 }
 
 void StateController::TransitionToState(State* nextState) {

@@ -16,6 +16,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/level/registry.h"
+#include "engine/render/debug_state.h"
 #include "engine/scene/component.h"
 #include "interaction/layer_mask_field.h"
 
@@ -41,7 +42,7 @@ class WaypointIdentifier : public eng::Component {
     static void describe(eng::TypeBuilder<WaypointIdentifier>&) {}
 };
 
-class StateController : public eng::Component {
+class StateController : public eng::Component, public eng::DebugStateSource {
   public:
     static void describe(eng::TypeBuilder<StateController>& t);
 
@@ -59,6 +60,9 @@ class StateController : public eng::Component {
     void CalculatePath(const eng::Vec3& targetPosition);
     void CalculateTempo(const eng::Vec3& targetPosition);
     const std::string& stateName() const;
+    // For the debug overlay (F3): state, sight range and cone, the near
+    // sense's reach and the last point investigated.
+    std::string debugState() const override;
 
     // ---- operations others call ----
     void DaleKill();

@@ -198,3 +198,31 @@ TEST_F(BossTick, StunRecoversOnPatrolAndSparesAKillingOrDeadBoss) {
 
 }  // namespace
 }  // namespace corvalt::test
+
+namespace corvalt::test {
+namespace {
+
+// A machine swapped in while the boss runs keeps its state by name, or
+// starts it again in the entry state when the new machine has no such state.
+TEST_F(BossTick, ASwappedMachineKeepsTheStateByName) {
+    BossSetup s;
+    s.withPlayer = false;
+    build(s);
+    eng::ReadContext ctx;
+    eng::Problems problems;
+    ctx.problems = &problems;
+    auto m = BossMachine::load(machineJson(R"("A": {}, "Pose": {})"), ctx);
+    ASSERT_TRUE(m);
+    boss->TransitionToState(boss->stChase);
+    boss->UsaMaquina(m);
+    EXPECT_EQ(boss->stateName(), "A") << "no Chase in the new machine: its entry";
+    boss->currentState = m->state("Pose");
+    auto again = BossMachine::load(machineJson(R"("A": {}, "Pose": {})"), ctx);
+    ASSERT_TRUE(again);
+    boss->UsaMaquina(again);
+    EXPECT_EQ(boss->currentState, again->state("Pose"));
+    EXPECT_EQ(boss->stPatrol, again->state("A"));
+}
+
+}  // namespace
+}  // namespace corvalt::test
