@@ -73,6 +73,7 @@ bool isString(const eng::Json& j, const char* key) {
 
 std::shared_ptr<BossMachine> BossMachine::load(const eng::Json& j, eng::ReadContext& ctx) {
     auto m = std::make_shared<BossMachine>();
+    m->source = ctx.file;
     const auto objectAt = [&](const char* key) -> const eng::Json* {
         if (!j.contains(key)) return nullptr;
         if (!j[key].is_object()) {

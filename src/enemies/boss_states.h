@@ -102,6 +102,7 @@ class BossMachine {
 
     State* entry = nullptr;
     State* remain = nullptr;
+    std::string source;  // the file it was read from
     std::vector<std::string> stateNames() const;
 
   private:
