@@ -103,7 +103,8 @@ void PatrolAction::Act(StateController& c) {
         const Vec3 target = c.waypoint(c.nextWayPoint);
         if (!a->hasPath() || flatDistance(a->destination(), target) > 0.05f) a->setDestination(target);
     }
-    c.thisWaypoint = count > 0 && c.wayPointList[c.nextWayPoint]
+    const bool valid = c.nextWayPoint >= 0 && c.nextWayPoint < count;
+    c.thisWaypoint = valid && c.wayPointList[c.nextWayPoint]
                          ? c.wayPointList[c.nextWayPoint]->getComponent<WayPoint>()
                          : nullptr;
     if (arrived(*a)) {
