@@ -5,12 +5,15 @@
 #include "game/game_gestor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
-#include "cinematics/simple_cam_controller.h"  // the type of the scene-set `miCamara`
+#include "cinematics/simple_cam_controller.h"
+#include "enemies/state_controller.h"
 #include "engine/audio/audio.h"
 #include "engine/core/trace.h"
 #include "engine/loc/localisation.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/world.h"
@@ -300,10 +303,16 @@ void GameGestor::SacaTxTCaptura(const std::string& key) {
 }
 
 void GameGestor::SacaTextoCount() {
-    // The stun seconds belong to the first boss's state controller, which
-    // this game does not have yet: the message goes out without them.
-    const std::string text = translate("bossKo") + " ";
-    if (!StBoss1) log().info("GameGestor:: SacaTextoCount sin StBoss1");
+    // The stun seconds are the first boss's.
+    std::string text = translate("bossKo") + " ";
+    const corvalt::StateController* c = bossOf(StBoss1);
+    if (c && c->enemyStats) {
+        char secs[32];
+        std::snprintf(secs, sizeof secs, "%g", static_cast<double>(c->enemyStats->secsStuned));
+        text += secs;
+    } else {
+        log().info("GameGestor:: SacaTextoCount sin StBoss1");
+    }
     if (announce("bossKo", text)) showMessage(text, true);
 }
 
@@ -447,6 +456,19 @@ void GameGestor::LureToEnemy(eng::Vec3 pos) {
     std::snprintf(buf, sizeof buf, "GameGestor:: LureToEnemy (%.2f, %.2f, %.2f)", static_cast<double>(pos.x),
                   static_cast<double>(pos.y), static_cast<double>(pos.z));
     log().info(buf);
+    // Only a patrolling or standing boss on the lure's floor comes to look.
+    for (const eng::Ref<eng::GameObject>* boss : {&StBoss1, &StBoss2}) {
+        corvalt::StateController* c = bossOf(*boss);
+        if (!c || !(*boss)->activeInHierarchy()) continue;
+        if (std::fabs(c->transform().position().y - pos.y) > 1.5f) {
+            log().info("Alto, pasando");
+            continue;
+        }
+        if (c->currentState != c->stPatrol && c->currentState != c->stPose) continue;
+        log().info("lure, pasando");
+        if (eng::NavAgent* a = c->agent.get()) a->resetPath();
+        c->Investiga(pos);
+    }
 }
 void GameGestor::ActivaCtrlBoton(bool on) {
     log().info(std::string("GameGestor:: ActivaCtrlBoton ") + (on ? "true" : "false"));

@@ -35,6 +35,7 @@ class SimpleCamController;
 class GesTimeLine;
 class GesSwitchLV;
 class PlayerStart;
+class StateController;
 }  // namespace corvalt
 class GestorCutScn;
 class UIEffects;
@@ -174,6 +175,7 @@ public:
     int relojesRotos = 0;
     int carta4 = 0;
     bool bossDerrotado = false;  // the shooting boss has fallen for good
+    bool mePuedoEsconde = true;   // cleared while a hunter runs after the player
     bool puedoCtrlRat = false;
     bool puedeInvestigar = false;  // a throw has made a noise enemies may investigate
     void PermiteInvestigar() { puedeInvestigar = true; }
@@ -231,6 +233,8 @@ public:
     eng::Ref<eng::GameObject> btnLanzaRat;  // "DameRata"
 
 private:
+    // The state controller of a boss reference (on it or below it), null without one.
+    static corvalt::StateController* bossOf(const eng::Ref<eng::GameObject>& boss);
     std::string translate(const std::string& key) const;
     void showMessage(const std::string& text, bool hideVideoButton);
     void setDayLine(const std::string& text);
