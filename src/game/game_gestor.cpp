@@ -23,6 +23,7 @@
 #include "game/saved_keys.h"
 #include "interaction/interaction_manager.h"
 #include "player/keli_player.h"
+#include "services/ads_gestion.h"
 #include "ui/kel_hud.h"
 #include "ui/ui_effects.h"
 
@@ -220,6 +221,13 @@ SimpleCamController* GameGestor::camera() const {
     return SimpleCamController::Instance;
 }
 
+corvalt::AdsGestion* GameGestor::offers() const {
+    eng::GameObject* object = misAds.get();
+    corvalt::AdsGestion* ads = object ? object->getComponent<corvalt::AdsGestion>() : nullptr;
+    if (!ads) log().error("GameGestor:: misAds is not set to an AdsGestion; the offer is not made");
+    return ads;
+}
+
 GesSwitchLV* GameGestor::switcher() const {
     GesSwitchLV* sw = GesSwitchLV::Instance;
     // A scene played on its own (a test course) has no switcher: say so once.
@@ -404,7 +412,9 @@ void GameGestor::BajaCvMenu() {
     if (eng::Canvas* menu = CVMenu.get()) menu->sortingOrder = 10;
 }
 
-void GameGestor::PideBalas() { log().info("GameGestor:: PideBalas (ofertas aun no)"); }
+void GameGestor::PideBalas() {
+    if (corvalt::AdsGestion* ads = offers()) ads->ShowAdsBalas();
+}
 
 void GameGestor::SacaRate() {
     eng::GameObject* prompt = miRAte.get();

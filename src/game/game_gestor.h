@@ -10,9 +10,10 @@
 // It keeps nothing across scenes: the life count, the continue and the
 // capture flags live on the level switcher, which it reads and writes.
 //
-// The state-machine bosses, the shooting boss, the ad manager, the rating
-// prompt and the Terminus panel are plain object references here; what
-// they would be asked to do is logged (see the module page).
+// The offers go through the level's AdsGestion (misAds). The state-machine
+// bosses, the shooting boss, the rating prompt and the Terminus panel are
+// plain object references here; what they would be asked to do is logged
+// (see the module page).
 
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ class SimpleCamController;
 class GesTimeLine;
 class GesSwitchLV;
 class PlayerStart;
+class AdsGestion;
 }  // namespace corvalt
 class GestorCutScn;
 class UIEffects;
@@ -240,6 +242,7 @@ private:
     void setVideoButton(bool on);
     corvalt::SimpleCamController* camera() const;
     corvalt::GesSwitchLV* switcher() const;
+    corvalt::AdsGestion* offers() const;
     eng::Sequence QuitaTexto();
     eng::Sequence startPartySequence();
     eng::Sequence activaSkipeSequence();
