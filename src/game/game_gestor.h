@@ -144,11 +144,19 @@ public:
     void SeMueve();
     void MiraCamEsteBoss(eng::GameObject* boss, eng::GameObject* pos);
 
-    // ---- map screen, lure, rat bomb (thin for now) ----------------------------------------
+    // ---- map screen -----------------------------------------------------------------------
+    // Shows or hides the station panel (the story hides stations).
     void PonMapa(bool show);
+    // A station button: the current map closes the panel; a station not in
+    // the game yet is refused with a message; any other starts the travel.
     void QueMapa(int nivel);
+    // The travel message, the player held, and two seconds later the load.
     void CineViaje();
+    // Carries the held tool and loads mapaNext's station; a number without
+    // a station loads nothing and lets the player go.
     void VamosMapa();
+
+    // ---- lure, rat bomb (thin for now) ------------------------------------------------------
     void LureToEnemy(eng::Vec3 pos);
     void ActivaCtrlBoton(bool on);
     void ActivaCtrlRat();
@@ -244,6 +252,9 @@ private:
     corvalt::GesSwitchLV* switcher() const;
     corvalt::AdsGestion* offers() const;
     eng::Sequence QuitaTexto();
+    eng::Sequence viajeSequence();
+    // End of a cutscene-like hold: look and interaction back, and the HUD.
+    void releasePlayer(bool withHud);
     eng::Sequence startPartySequence();
     eng::Sequence activaSkipeSequence();
     eng::Sequence fallSequence(bool countInPlace);

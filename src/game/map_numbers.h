@@ -14,4 +14,17 @@ inline constexpr int kWeapon = 6;  // "6STWeapon"
 inline constexpr int kTempo = 7;   // "TempoMap", "TempoMapPath"
 inline constexpr int kWater = 8;   // "7StWater", "7StWaterVictor"
 
+// The station the map screen travels to for a map number; empty for a
+// number the map screen has no station for.
+constexpr const char* travelScene(int map) {
+    switch (map) {
+        case kBase: return "3StBase";
+        case kFood: return "4StFood";
+        case kEnergy: return "5StEnergy";
+        case kWeapon: return "6STWeapon";
+        case kWater: return "7StWater";
+        default: return "";
+    }
+}
+
 }  // namespace corvalt::maps
