@@ -8,6 +8,7 @@
 #include "game/register.h"
 #include "input/register.h"
 #include "interaction/register.h"
+#include "npc/register.h"
 #include "player/register.h"
 #include "services/register.h"
 #include "ui/register.h"
@@ -28,6 +29,7 @@ void registerGameTypes(eng::TypeRegistry& registry) {
     registerEnemyTypes(registry);
     registerEffectsTypes(registry);
     registerServicesTypes(registry);
+    registerNpcTypes(registry);
 }
 
 }  // namespace corvalt
