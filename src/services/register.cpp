@@ -2,6 +2,7 @@
 
 #include "engine/level/registry.h"
 #include "services/ads_gestion.h"
+#include "services/daily_reward.h"
 #include "services/instance_ads.h"
 
 namespace corvalt {
@@ -11,6 +12,7 @@ void registerServicesTypes(eng::TypeRegistry& registry) {
     registry.add<AdsGestion>("AdsGestion");
     registry.add<OpenURL>("OpenURL");
     registry.add<LinkUrl>("LinkUrl");
+    registry.add<DailyReward>("DailyReward");
 }
 
 }  // namespace corvalt
