@@ -129,6 +129,24 @@ TEST(AgeDialogTest, ShownOnTheFirstLaunchOnly) {
     }
 }
 
+// The manager's template as the loading scene would hold it: the dialog
+// shows on a first launch, the slider's value is shown, its button confirms.
+TEST(AgeDialogTest, TheTemplatesDialogAsksAndConfirms) {
+    TestWorld w;
+    eng::GameObject* manager = w->instantiate("templates/AdsManager");
+    ASSERT_NE(manager, nullptr);
+    w.step();
+    eng::GameObject* dialog = manager->child("CanvasEdad");
+    ASSERT_TRUE(dialog && dialog->activeSelf());
+    auto* slider = manager->child("CanvasEdad/Panel/Slider")->getComponent<eng::Slider>();
+    slider->SetValue(42);
+    EXPECT_EQ(manager->child("CanvasEdad/Panel/Edad")->getComponent<eng::Text>()->text, "42");
+    manager->child("CanvasEdad/Panel/Confirmar")->getComponent<eng::Button>()->press();
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_EQ(SavedKeys(w.world()).get(keys::Edad), 1);
+    EXPECT_TRUE(w.services().ads.initialised());
+}
+
 TEST(LinkButtons, OpenOnlyListedAddresses) {
     TestWorld w;
     auto& link = w.make("Link").addComponent<LinkUrl>();
