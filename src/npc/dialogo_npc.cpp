@@ -1,6 +1,5 @@
 #include "npc/dialogo_npc.h"
 
-#include "engine/input/input.h"
 #include "engine/loc/localisation.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
@@ -38,14 +37,6 @@ void DialogoNPC::Si() {
 
 void DialogoNPC::No() {
     if (GestorNPC* who = answerTo()) who->RechazaMision();
-}
-
-void DialogoNPC::update() {
-    const eng::Input& in = world().input();
-    if (in.buttonDown(kYesButton) || in.buttonDown(kPadYesButton))
-        Si();
-    else if (in.buttonDown(kNoButton) || in.buttonDown(kPadNoButton))
-        No();
 }
 
 }  // namespace corvalt

@@ -1,9 +1,8 @@
 #pragma once
 // DialogoNPC: the yes/no window of a character's offer. A character opens
 // it with its question; the answer goes back to that character. It is
-// answered by tapping or clicking its buttons, or from the keyboard (Y/N,
-// Enter) and the gamepad (A/B) through the "Dialogue Yes" and "Dialogue No"
-// buttons of the input bindings.
+// answered by tapping or clicking its buttons; its ChoiceKeys press them
+// from the keyboard (Y/N, Enter) and the gamepad (A/B).
 
 #include <string>
 
@@ -22,13 +21,6 @@ class GestorNPC;
 class DialogoNPC : public eng::Component {
 public:
     static void describe(eng::TypeBuilder<DialogoNPC>& t);
-
-    static constexpr const char* kYesButton = "Dialogue Yes";
-    static constexpr const char* kNoButton = "Dialogue No";
-    static constexpr const char* kPadYesButton = "Gamepad Dialogue Yes";
-    static constexpr const char* kPadNoButton = "Gamepad Dialogue No";
-
-    void update() override;
 
     // Shows the window with the question of `key` for `who`.
     void Pregunta(GestorNPC* who, const std::string& key);

@@ -135,6 +135,32 @@ TEST_F(MapTravel, ANumberWithoutAStationLetsThePlayerGo) {
     }
 }
 
+// The gamepad's cross picks the stations: the food station is refused, the
+// weapon station travels; a station the story hid is not picked.
+TEST_F(MapTravel, AGamepadPicksAStation) {
+    openMap();
+    w.press("Gamepad Map Food");
+    w.step();
+    w.release("Gamepad Map Food");
+    EXPECT_EQ(message(), text("mapNotBuilt"));
+    EXPECT_FALSE(shown("GameScreens/MapaPanel"));
+
+    GesSwitchLV::Instance->kernPeste = true;
+    openMap();
+    w.press("Gamepad Map Weapon");
+    w.step();
+    w.release("Gamepad Map Weapon");
+    w.step();
+    EXPECT_TRUE(shown("GameScreens/MapaPanel")) << "Gaia is hidden";
+    GesSwitchLV::Instance->kernPeste = false;
+    GesSwitchLV::Instance->NuevoFinal = true;
+    GameGestor::Instance->PonMapa(true);
+    w.press("Gamepad Map Weapon");
+    w.step();
+    EXPECT_EQ(message(), text("cinePrev"));
+    ASSERT_TRUE(reach("6STWeapon", 5));
+}
+
 TEST_F(MapTravel, TheStoryHidesStations) {
     GesSwitchLV::Instance->kernPeste = true;
     openMap();

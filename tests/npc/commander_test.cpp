@@ -109,8 +109,8 @@ TEST_F(Commander, AcceptingTheMissionByEveryControl) {
     };
     const Way ways[] = {
         {"tap", [](TestWorld& t) { t->find("GameScreens/DialogoNPC/Si")->getComponent<eng::Button>()->press(); }},
-        {"keyboard", [](TestWorld& t) { t.press(DialogoNPC::kYesButton); }},
-        {"gamepad", [](TestWorld& t) { t.press(DialogoNPC::kPadYesButton); }},
+        {"keyboard", [](TestWorld& t) { t.press("Dialogue Yes"); }},
+        {"gamepad", [](TestWorld& t) { t.press("Gamepad Dialogue Yes"); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -120,8 +120,8 @@ TEST_F(Commander, AcceptingTheMissionByEveryControl) {
         ASSERT_TRUE(windowOpen());
         way.answer(w);
         w.step();
-        w.release(DialogoNPC::kYesButton);
-        w.release(DialogoNPC::kPadYesButton);
+        w.release("Dialogue Yes");
+        w.release("Gamepad Dialogue Yes");
         EXPECT_FALSE(windowOpen());
         EXPECT_EQ(SavedKeys(w.world()).get(keys::Dificil), 2);
         EXPECT_FALSE(sw().cambiandoMapa());
@@ -133,8 +133,8 @@ TEST_F(Commander, AcceptingTheMissionByEveryControl) {
 TEST_F(Commander, DecliningTheMissionByEveryControlKeepsTheSetting) {
     const std::function<void(TestWorld&)> ways[] = {
         [](TestWorld& t) { t->find("GameScreens/DialogoNPC/No")->getComponent<eng::Button>()->press(); },
-        [](TestWorld& t) { t.press(DialogoNPC::kNoButton); },
-        [](TestWorld& t) { t.press(DialogoNPC::kPadNoButton); },
+        [](TestWorld& t) { t.press("Dialogue No"); },
+        [](TestWorld& t) { t.press("Gamepad Dialogue No"); },
     };
     for (const auto& answer : ways) {
         sw().doMision = true;
@@ -142,8 +142,8 @@ TEST_F(Commander, DecliningTheMissionByEveryControlKeepsTheSetting) {
         ASSERT_TRUE(windowOpen());
         answer(w);
         w.step();
-        w.release(DialogoNPC::kNoButton);
-        w.release(DialogoNPC::kPadNoButton);
+        w.release("Dialogue No");
+        w.release("Gamepad Dialogue No");
         EXPECT_FALSE(windowOpen());
         EXPECT_EQ(SavedKeys(w.world()).get(keys::Dificil), 1);
         w.stepSeconds(6);
