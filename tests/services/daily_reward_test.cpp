@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "engine/net/http.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/keyboard.h"
 #include "game/saved_keys.h"
 #include "run_command.h"
@@ -255,6 +257,25 @@ TEST_F(Calendar, TheSeventhClaimGreysEverySlotAndStartsNoWait) {
     for (eng::GameObject* slot : slots) EXPECT_FLOAT_EQ(slot->getComponent<eng::Image>()->color.x, 0.5f);
     reward->SumaDia();
     EXPECT_EQ(saved().get(keys::DiaCogido), 7);
+}
+
+// The menu's screen as its template builds it: opened, the first slot is
+// claimable and claimed by a tap on it.
+TEST(DailyRewardScreen, TheTemplatesFirstSlotIsClaimedByATap) {
+    TestWorld w;
+    eng::GameObject& canvas = w.make("Canvas");
+    canvas.addComponent<eng::Canvas>();
+    eng::GameObject* screen = w->instantiate("templates/DailyReward", &canvas);
+    ASSERT_NE(screen, nullptr);
+    w.step();
+    auto* reward = screen->getComponent<DailyReward>();
+    reward->AbreScroll();
+    eng::GameObject* day1 = screen->child("Panel/Scroll/Content/Day1");
+    EXPECT_TRUE(day1->child("Marker")->activeSelf());
+    day1->getComponent<eng::Button>()->press();
+    EXPECT_EQ(SavedKeys(w.world()).get(keys::DiaCogido), 1);
+    EXPECT_EQ(screen->child("Panel/Mensaje")->getComponent<eng::Text>()->text, w.services().localisation.text("rew1"));
+    EXPECT_FLOAT_EQ(day1->getComponent<eng::Image>()->color.x, 0.5f) << "shown as claimed";
 }
 
 TEST(ServeTimeClock, ABadFixedTimeIsRefusedByName) {
