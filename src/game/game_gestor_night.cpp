@@ -19,6 +19,10 @@
 #include "game/gestor_cut_scn.h"
 #include "game/map_numbers.h"
 #include "game/saved_keys.h"
+#include "interaction/interaction_manager.h"
+#include "player/keli_player.h"
+#include "services/ads_gestion.h"
+#include "ui/ui_effects.h"
 
 using corvalt::GesSwitchLV;
 
@@ -141,14 +145,9 @@ void GameGestor::GetOneMore() {
 }
 
 void GameGestor::SiQuiereVideo() {
-    // There is no ad manager yet and every rewarded offer is granted at
-    // once: what its continue reward does runs here directly (time back to
-    // normal, the menu closed, one more life).
-    world().setTimeScale(1.0f);
-    log().info("todo bien");
-    corvalt::gamelinks::closeMenu();
-    world().setTimeScale(1.0f);
-    ContinuaVida();
+    // The continue is an offer of the ad manager, granted at once: the
+    // level's AdsGestion resumes time, closes the menu and calls ContinuaVida.
+    if (corvalt::AdsGestion* ads = offers()) ads->ShowContinue();
 }
 
 void GameGestor::NoQuiereVideo() {
