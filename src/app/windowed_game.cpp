@@ -93,12 +93,12 @@ int WindowedGame::start(bool allowOffscreen, bool vsync) {
     std::string error;
     if (!p.window.open(wo, &error)) {
         out_ << "corvalt: no window: " << error << '\n';
-        return 3;
+        return 1;
     }
     p.renderer = std::make_unique<GlRenderer>(p.log);
     if (!p.renderer->init(&error)) {
         out_ << "corvalt: the GL renderer cannot start: " << error << '\n';
-        return 3;
+        return 1;
     }
 
     registerAllTypes(p.registry);
