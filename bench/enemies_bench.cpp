@@ -22,6 +22,7 @@
 #include "engine/level/registry.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/navigation.h"
+#include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/world.h"
 #include "engine/services/in_memory.h"
@@ -98,6 +99,47 @@ void BM_SewerFrame(benchmark::State& state) {
     state.counters["hunting"] = hunting;
 }
 BENCHMARK(BM_SewerFrame)->Arg(0)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+// The floor of BM_SewerFrame/N: the sewer's own Bullet world stepped bare at
+// the frame's share of fixed steps, its own crowd (the N hunters' agents)
+// updated bare, and as many bare Bullet rays from the hunters' eyes to the
+// player as the hunters cast in a frame (counted over 10 s of patrol first):
+// what the libraries alone would cost the frame.
+void BM_SewerFloor(benchmark::State& state) {
+    Sewer sewer(static_cast<int>(state.range(0)));
+    auto* physics = sewer.world->system<eng::PhysicsWorld>();
+    const std::uint64_t before = physics->raycastCount();
+    constexpr int kCounted = 600;
+    for (int i = 0; i < kCounted; ++i) sewer.world->step(kFrame);
+    const double raysPerFrame = static_cast<double>(physics->raycastCount() - before) / kCounted;
+    btDiscreteDynamicsWorld& bullet = physics->impl().dynamics;
+    dtCrowd* crowd = sewer.world->system<eng::Navigation>()->crowd();
+    const float fixed = sewer.world->time().fixedDeltaTime;
+    const eng::GameObject* player = sewer.world->find("ControlPlayer");
+    const eng::Vec3 target = player ? player->transform().position() : eng::Vec3(0, 1, 0);
+    float owed = 0;
+    double raysOwed = 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        owed += kFrame;
+        while (owed >= fixed) {
+            bullet.stepSimulation(fixed, 0, fixed);
+            owed -= fixed;
+        }
+        if (crowd) crowd->update(kFrame, nullptr);
+        for (raysOwed += raysPerFrame; raysOwed >= 1 && !sewer.hunters.empty(); raysOwed -= 1) {
+            const corvalt::EnemyAI* h = sewer.hunters[next++ % sewer.hunters.size()];
+            const eng::GameObject* eyes = h->misOjos.get();
+            const eng::Vec3 from = (eyes ? eyes->transform() : h->transform()).position();
+            btCollisionWorld::ClosestRayResultCallback cb(eng::toBt(from), eng::toBt(target));
+            bullet.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+            benchmark::DoNotOptimize(cb.hasHit());
+        }
+    }
+    state.counters["hunters"] = static_cast<double>(sewer.hunters.size());
+    state.counters["rays_per_frame"] = raysPerFrame;
+}
+BENCHMARK(BM_SewerFloor)->Arg(0)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 // The same number of agents as the library sees them on the sewer's mesh:
 // dtCrowd::update alone, each agent sent to another patrol point on arrival.

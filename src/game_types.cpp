@@ -8,8 +8,11 @@
 #include "game/register.h"
 #include "input/register.h"
 #include "interaction/register.h"
+#include "npc/register.h"
 #include "player/register.h"
+#include "services/register.h"
 #include "ui/register.h"
+#include "world/register.h"
 
 namespace corvalt {
 
@@ -21,9 +24,12 @@ void registerGameTypes(eng::TypeRegistry& registry) {
     registerLevelFlowTypes(registry);
     registerUiTypes(registry);
     registerInteractionTypes(registry);
+    registerWorldTypes(registry);
     registerSoundTypes(registry);
     registerEnemyTypes(registry);
     registerEffectsTypes(registry);
+    registerServicesTypes(registry);
+    registerNpcTypes(registry);
 }
 
 }  // namespace corvalt

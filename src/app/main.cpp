@@ -1,17 +1,55 @@
 // corvalt: the game, its level validator and its tools, behind one command.
 
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <limits>
 
 #include "app/front_end.h"
 #include "app/runner.h"
 #include "app/tool_commands.h"
 
+namespace {
+
+// The exit statuses every subcommand keeps to, so scripts and CI can tell a
+// mistyped command from a problem found.
+constexpr int kUsageError = 2;
+constexpr const char* kExitStatuses =
+    "Exit status: 0 success; 1 failure (problems found, a failed load or save, an unreadable store); "
+    "2 usage error (an unknown option, subcommand or scene, a bad value).";
+
+// The longest headless run: well past any soak, and far from the frame
+// counter's end.
+constexpr double kMaxSeconds = 1e6;
+
+// Durations parse strictly: "nan", "inf", 0 and negative numbers would give
+// a run that never ends or never starts.
+CLI::Validator secondsValidator() {
+    return CLI::Validator(
+        [](std::string& v) {
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(s) || s <= 0 || s > kMaxSeconds)
+                return "expected a number of seconds above 0 and at most " + std::to_string(static_cast<long>(kMaxSeconds)) +
+                       ", got '" + v + "'";
+            return std::string();
+        },
+        "SECONDS", "seconds");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App app{"corvalt: a first-person horror game for touch-screen phones"};
     app.set_version_flag("--version", std::string("corvalt ") + CORVALT_VERSION);
     app.require_subcommand(1);
+    // One line per usage error, whichever parser found it.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("corvalt: ") + e.what() + " (see --help)\n";
+    });
 
     corvalt::app::RunOptions run;
     std::string root;
@@ -19,13 +57,15 @@ int main(int argc, char** argv) {
     runCmd->add_option("--scene", run.scene, "Scene to start at")->capture_default_str();
     runCmd->add_flag("--headless", run.headless, "No window: fixed 1/60 s frames, log to standard output");
     auto* secondsOpt = runCmd->add_option("--seconds", run.seconds, "Game seconds to run (headless default 60)")
-                           ->check(CLI::PositiveNumber);
-    runCmd->add_option("--frames", run.frames, "Frames to run")->excludes(secondsOpt);
+                           ->check(secondsValidator());
+    runCmd->add_option("--frames", run.frames, "Frames to run")
+        ->check(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max()))
+        ->excludes(secondsOpt);
     runCmd->add_option("--seed", run.seed, "Seed of the random generator")->capture_default_str();
     runCmd->add_option("--script", run.script, "Scripted input file")->check(CLI::ExistingFile);
     runCmd->add_option("--data-dir", run.dataDir, "Folder for saved preferences and other user data");
     runCmd->add_option("--trace", run.trace, "Extra trace lines: cues, scenes, ... or all")->delimiter(',');
-    runCmd->add_option("--root", root, "Project folder holding levels/ and data/");
+    runCmd->add_option("--root", root, "Project folder holding levels/ and data/")->check(CLI::ExistingDirectory);
     runCmd->add_option("--screenshot", run.screenshot, "Draw the frames and write the last one to this PNG file")
         ->excludes("--headless");
     std::string size;
@@ -44,12 +84,21 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     auto* validateCmd = app.add_subcommand("validate", "Check level and asset files (all of them by default)");
     validateCmd->add_option("files", files, "Files to check");
-    validateCmd->add_option("--root", root, "Project folder holding levels/ and data/");
+    validateCmd->add_option("--root", root, "Project folder holding levels/ and data/")
+        ->check(CLI::ExistingDirectory);
 
     corvalt::app::ToolCommands tools;
     corvalt::app::addToolCommands(app, tools);
 
-    CLI11_PARSE(app, argc, argv);
+    app.footer(kExitStatuses);
+    for (CLI::App* sub : app.get_subcommands({})) sub->footer(kExitStatuses);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end the parse too, successfully.
+        return app.exit(e) == 0 ? 0 : kUsageError;
+    }
 
     const auto projectRoot = root.empty() ? corvalt::app::defaultRoot() : std::filesystem::path(root);
     if (*runCmd) {

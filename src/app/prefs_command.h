@@ -22,7 +22,9 @@ struct PrefsCommand {
 
 // Registers the subcommand; `cmd` is filled when it is parsed.
 CLI::App* addPrefsCommand(CLI::App& app, PrefsCommand& cmd);
-// Runs it: 0 on success, 1 on failure (missing key, bad value, failed save).
+// Runs it: 0 on success, 1 on failure (a missing key, an unreadable store, a
+// failed save), 2 on a value that is not of the given type. `list` and `get`
+// open the store for reading only: they never create, change or move a file.
 int runPrefsCommand(const PrefsCommand& cmd, std::ostream& out, std::ostream& err);
 
 }  // namespace corvalt::app

@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include "app/scene_start.h"
 #include "app/services_setup.h"
 
 #include <cinttypes>
@@ -69,7 +70,7 @@ int runHeadless(const RunOptions& options, std::ostream& out) {
 
     if (!options.script.empty()) {
         eng::Problems problems;
-        eng::InputScript script = eng::InputScript::load(options.script, problems);
+        eng::InputScript script = eng::InputScript::load(options.script, problems, &levels.assets());
         if (!problems.empty()) {
             for (const auto& p : problems.all()) out << p.format() << '\n';
             return 2;
@@ -81,7 +82,7 @@ int runHeadless(const RunOptions& options, std::ostream& out) {
         out << "corvalt: there is no scene '" << options.scene << "' in " << (root / "levels").string() << '\n';
         return 2;
     }
-    auto load = world.loadSceneAsync(options.scene);
+    auto load = startScene(world, options.scene);
     // A frame bound, not a time bound: a paused game must still end its run.
     const double seconds = options.seconds.value_or(kDefaultSeconds);
     const std::uint64_t frames = options.frames ? *options.frames
@@ -89,6 +90,15 @@ int runHeadless(const RunOptions& options, std::ostream& out) {
     for (std::uint64_t i = 0; i < frames; ++i) {
         world.step(kHeadlessFrame);
         if (i == 0 && load->failed) return 1;
+    }
+    if (auto* player = world.system<eng::ScriptPlayer>()) player->endOfRun(world);
+    // A scene change that failed later leaves the player where it was: the
+    // run goes on to its end for the log, and then fails.
+    if (const int failed = world.failedSceneLoads()) {
+        out << "corvalt: " << failed << (failed == 1 ? " scene change" : " scene changes")
+            << " failed during the run (see the errors above)\n";
+        out.flush();
+        return 1;
     }
     out.flush();
     return 0;
@@ -100,6 +110,16 @@ int validate(const fs::path& root, const std::vector<std::string>& files, std::o
     registerAllTypes(registry);
     eng::LevelLibrary levels(root, registry, log);
     eng::Problems problems;
+    if (files.empty() && !fs::is_directory(root / "levels")) {
+        // Nothing to check is not a pass: a mistyped root must not look green.
+        out << "corvalt validate: " << (root / "levels").string()
+            << " is not a folder; --root names a project folder holding levels/ and data/\n";
+        return 1;
+    }
+    if (files.empty() && levels.sceneNames().empty()) {
+        out << "corvalt validate: " << (root / "levels").string() << " holds no scenes\n";
+        return 1;
+    }
     if (files.empty()) {
         problems = levels.validateAll();
     } else {

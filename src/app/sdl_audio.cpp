@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/level/sound_names.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 
@@ -20,12 +21,6 @@ std::uint32_t hashName(std::string_view s) {
     std::uint32_t h = 2166136261u;
     for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     return h;
-}
-
-// A name that can stand as a file stem under data/audio.
-bool safeStem(std::string_view n) {
-    return !n.empty() && n.front() != '.' && n.find('/') == std::string_view::npos &&
-           n.find('\\') == std::string_view::npos && n.find('\0') == std::string_view::npos;
 }
 
 // Converts any SDL sample format to float stereo at the mixer's rate.
@@ -99,6 +94,17 @@ std::vector<float> drone(std::string_view name) {
     return out;
 }
 
+// Leaves the mix alone below kKnee and bends the peaks above it smoothly
+// towards full scale: many loud sounds at once round off instead of
+// clipping with a crack.
+constexpr float kKnee = 0.7f;
+float limit(float x) {
+    const float a = std::abs(x);
+    if (a <= kKnee) return x;
+    const float bent = kKnee + (1.0f - kKnee) * std::tanh((a - kKnee) / (1.0f - kKnee));
+    return x < 0 ? -bent : bent;
+}
+
 eng::AudioEvent event(eng::AudioEvent::Kind kind, std::string_view name, float volume = 1.0f) {
     eng::AudioEvent e(kind, std::string(name));
     e.volume = volume;
@@ -108,7 +114,10 @@ eng::AudioEvent event(eng::AudioEvent::Kind kind, std::string_view name, float v
 }  // namespace
 
 SdlAudio::SdlAudio(std::filesystem::path root, eng::Log& log, eng::Log* trace)
-    : root_(std::move(root)), log_(log), trace_(trace) {}
+    : root_(std::move(root)), log_(log), trace_(trace) {
+    reverb_.configure(kRate, room_.reverbTime, room_.damping);
+    send_.assign(4096, 0.0f);
+}
 
 SdlAudio::~SdlAudio() {
     if (device_) SDL_CloseAudioDevice(device_);
@@ -149,28 +158,26 @@ std::shared_ptr<const SdlAudio::Sample> SdlAudio::sample(std::string_view name, 
     if (auto it = samples_.find(key); it != samples_.end()) return it->second;
     auto s = std::make_shared<Sample>();
     bool loaded = false;
-    if (safeStem(name)) {
-        const auto wav = root_ / "data" / "audio" / (std::string(name) + ".wav");
-        const auto ogg = root_ / "data" / "audio" / (std::string(name) + ".ogg");
-        if (std::filesystem::exists(wav)) {
+    if (const auto file = eng::soundFile(root_, name); !file.empty()) {
+        if (file.extension() == ".wav") {
             SDL_AudioSpec wavFormat{};
             Uint8* buf = nullptr;
             Uint32 len = 0;
-            if (SDL_LoadWAV(wav.string().c_str(), &wavFormat, &buf, &len)) {
+            if (SDL_LoadWAV(file.string().c_str(), &wavFormat, &buf, &len)) {
                 loaded = convert(wavFormat.format, wavFormat.channels, wavFormat.freq, buf, len, s->frames);
                 SDL_FreeWAV(buf);
             }
-            if (!loaded) log_.error("SdlAudio: cannot read '" + wav.string() + "': " + SDL_GetError());
-        } else if (std::filesystem::exists(ogg)) {
+            if (!loaded) log_.error("SdlAudio: cannot read '" + file.string() + "': " + SDL_GetError());
+        } else {
             int channels = 0, rate = 0;
             short* pcm = nullptr;
-            const int n = stb_vorbis_decode_filename(ogg.string().c_str(), &channels, &rate, &pcm);
+            const int n = stb_vorbis_decode_filename(file.string().c_str(), &channels, &rate, &pcm);
             if (n > 0 && pcm && channels > 0) {
                 loaded = convert(AUDIO_S16SYS, static_cast<Uint8>(channels), rate, reinterpret_cast<const Uint8*>(pcm),
                                  static_cast<Uint32>(n * channels) * sizeof(short), s->frames);
             }
             std::free(pcm);
-            if (!loaded) log_.error("SdlAudio: cannot read '" + ogg.string() + "'");
+            if (!loaded) log_.error("SdlAudio: cannot read '" + file.string() + "'");
         }
     }
     if (!loaded || s->frames.empty()) {
@@ -208,6 +215,23 @@ eng::VoiceId SdlAudio::start(Voice v) {
     return voices_.back().id;
 }
 
+void SdlAudio::release(Voice& v) {
+    // A sound cut off mid-wave clicks; a few milliseconds down do not.
+    if (v.stopping) return;
+    v.stopping = true;
+    v.loop = false;
+    v.fadeStep = -1.0f / (kRelease * kRate);
+}
+
+void SdlAudio::setOcclusionProbe(OcclusionProbe probe) { probe_ = std::move(probe); }
+
+void SdlAudio::setRoom(const eng::RoomAcoustics& room) {
+    std::lock_guard lock(mutex_);
+    if (room.reverbTime != room_.reverbTime || room.damping != room_.damping)
+        reverb_.configure(kRate, room.reverbTime, room.damping);
+    room_ = room;
+}
+
 void SdlAudio::setListener(const eng::Vec3& position, const eng::Vec3& right) {
     std::lock_guard lock(mutex_);
     listener_ = position;
@@ -242,35 +266,62 @@ void SdlAudio::playCueAt(std::string_view cue, eng::GameObject& at, float volume
 void SdlAudio::stopCue(std::string_view cue) {
     trace(event(eng::AudioEvent::Kind::Stop, cue));
     std::lock_guard lock(mutex_);
-    std::erase_if(voices_, [&](const Voice& v) { return !v.music && v.cue == cue; });
+    for (Voice& v : voices_)
+        if (!v.music && v.cue == cue) release(v);
 }
 
 void SdlAudio::playlistChange(std::string_view clip) {
     trace(event(eng::AudioEvent::Kind::PlaylistChange, clip));
     if (clip == playlistClip_ && voicePlaying(musicVoice_)) return;  // already the music playing
-    stopVoice(musicVoice_);
     playlistClip_ = clip;
+    auto s = sample(clip, true);  // loaded before the lock: decoding takes a while
+    std::lock_guard lock(mutex_);
+    crossFadeTo(clip);
+    // Back to a clip that is still fading out: it turns round and comes back.
+    for (Voice& v : voices_)
+        if (v.music && !v.stopping && v.cue == clip && v.fadeStep < 0) {
+            v.fadeStep = -v.fadeStep;
+            musicVoice_ = v.id;
+            return;
+        }
     Voice v;
-    v.sample = sample(clip, true);
+    v.id = nextId_++;
+    v.sample = std::move(s);
     v.loop = true;
     v.music = true;
-    musicVoice_ = start(std::move(v));
+    v.cue = clip;
+    v.fade = 0;
+    v.fadeStep = 1.0f / (kCrossFade * kRate);
+    place(v);
+    voices_.push_back(std::move(v));
+    musicVoice_ = voices_.back().id;
+}
+
+void SdlAudio::crossFadeTo(std::string_view) {
+    for (Voice& v : voices_)
+        if (v.music && v.fadeStep >= 0) v.fadeStep = -1.0f / (kCrossFade * kRate);
+    musicVoice_ = 0;
 }
 
 void SdlAudio::playlistRestart() {
     trace(event(eng::AudioEvent::Kind::PlaylistRestart, playlistClip_));
     if (playlistClip_.empty()) return;
-    {
-        std::lock_guard lock(mutex_);
-        for (Voice& v : voices_)
-            if (v.id == musicVoice_) {
-                v.frame = 0;
-                return;
-            }
-    }
-    const std::string clip = playlistClip_;
-    playlistClip_.clear();
-    playlistChange(clip);
+    // The clip from its start, cross-faded over itself: a jump back to the
+    // first sample would click.
+    auto s = sample(playlistClip_, true);
+    std::lock_guard lock(mutex_);
+    crossFadeTo(playlistClip_);
+    Voice v;
+    v.id = nextId_++;
+    v.sample = std::move(s);
+    v.loop = true;
+    v.music = true;
+    v.cue = playlistClip_;
+    v.fade = 0;
+    v.fadeStep = 1.0f / (kCrossFade * kRate);
+    place(v);
+    voices_.push_back(std::move(v));
+    musicVoice_ = voices_.back().id;
 }
 
 void SdlAudio::playlistFade(float targetVolume, float seconds) {
@@ -290,6 +341,12 @@ eng::VoiceId SdlAudio::playClip(const eng::VoiceSpec& voice) {
     v.sample = sample(voice.clip, false);
     v.volume = voice.volume;
     v.loop = voice.loop;
+    if (v.loop) {
+        // A loop may start anywhere in its wave: a few milliseconds of
+        // fade-in keep its first sample from clicking.
+        v.fade = 0;
+        v.fadeStep = 1.0f / (kLoopAttack * kRate);
+    }
     if (eng::GameObject* o = voice.at.get()) {
         v.at = o;
         v.positioned = true;
@@ -310,7 +367,8 @@ eng::VoiceId SdlAudio::playClip(const eng::VoiceSpec& voice) {
 void SdlAudio::stopVoice(eng::VoiceId voice) {
     if (!voice) return;
     std::lock_guard lock(mutex_);
-    std::erase_if(voices_, [&](const Voice& v) { return v.id == voice; });
+    for (Voice& v : voices_)
+        if (v.id == voice) release(v);
 }
 
 void SdlAudio::setVoiceVolume(eng::VoiceId voice, float volume) {
@@ -328,7 +386,7 @@ void SdlAudio::setVoiceLoop(eng::VoiceId voice, bool loop) {
 bool SdlAudio::voicePlaying(eng::VoiceId voice) const {
     if (!voice) return false;
     std::lock_guard lock(mutex_);
-    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; });
+    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice && !v.stopping; });
 }
 
 float SdlAudio::clipLength(std::string_view clip) const { return sample(clip, false)->seconds(); }
@@ -351,43 +409,107 @@ float SdlAudio::playlistVolume() const {
 
 int SdlAudio::voiceCount() const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(voices_.size());
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.stopping; }));
+}
+
+int SdlAudio::musicVoiceCount() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.music; }));
 }
 
 void SdlAudio::update(double seconds) {
     // Object positions are read here, on the main thread, never in the mixer.
+    struct Probe {
+        eng::VoiceId id;
+        eng::Vec3 position;
+        const eng::GameObject* owner;
+        bool blocked = false;
+    };
+    std::vector<Probe> probes;
+    eng::Vec3 listener;
+    {
+        std::lock_guard lock(mutex_);
+        if (fadeLength_ > 0 && fadeTime_ < fadeLength_) {
+            fadeTime_ = std::min(fadeTime_ + std::max(seconds, 0.0), fadeLength_);
+            playlistVolume_ = fadeFrom_ + (fadeTo_ - fadeFrom_) * static_cast<float>(fadeTime_ / fadeLength_);
+        }
+        for (Voice& v : voices_) {
+            if (!v.positioned) continue;
+            if (eng::GameObject* o = v.at.get()) v.position = o->transform().position();
+            place(v);
+            if (probe_) probes.push_back({v.id, v.position, v.at.get()});
+        }
+        listener = listener_;
+    }
+    if (probes.empty()) return;
+    // The rays go outside the lock: the mixer must not wait on the physics.
+    for (Probe& p : probes) p.blocked = probe_(listener, p.position, p.owner);
     std::lock_guard lock(mutex_);
-    if (fadeLength_ > 0 && fadeTime_ < fadeLength_) {
-        fadeTime_ = std::min(fadeTime_ + std::max(seconds, 0.0), fadeLength_);
-        playlistVolume_ = fadeFrom_ + (fadeTo_ - fadeFrom_) * static_cast<float>(fadeTime_ / fadeLength_);
+    for (const Probe& p : probes)
+        for (Voice& v : voices_)
+            if (v.id == p.id) v.occlusionTarget = p.blocked ? 1.0f : 0.0f;
+}
+
+void SdlAudio::mixVoice(Voice& v, float* out, float* send, int frames) {
+    const std::vector<float>& s = v.sample->frames;
+    const std::size_t length = s.size() / 2;
+    if (length == 0) {
+        v.frame = 0;
+        v.loop = false;
+        return;
     }
-    for (Voice& v : voices_) {
-        if (!v.positioned) continue;
-        if (eng::GameObject* o = v.at.get()) v.position = o->transform().position();
-        place(v);
+    // Occlusion eases towards its target over the block.
+    const float ease = static_cast<float>(frames) / (kOcclusionEase * kRate);
+    v.occlusion += std::clamp(v.occlusionTarget - v.occlusion, -ease, ease);
+    const float blocked = v.occlusion * room_.occlusion;
+    const float muffle = 1.0f - (1.0f - kOcclusionGain) * blocked;
+    const float cutoff = 20000.0f * std::pow(kOcclusionCutoff / 20000.0f, blocked);
+    const float lowpass = blocked > 1e-3f ? 1.0f - std::exp(-2.0f * eng::kPi * cutoff / kRate) : 1.0f;
+
+    const float base = v.volume * master_ * (v.music ? playlistVolume_ : 1.0f) * muffle;
+    const float l1 = base * v.gainL, r1 = base * v.gainR;
+    const float l0 = v.appliedL < 0 ? l1 : v.appliedL, r0 = v.appliedR < 0 ? r1 : v.appliedR;
+    const float sendLevel = v.music ? 0.0f : room_.reverb;
+    const float step = 1.0f / static_cast<float>(frames);
+    for (int i = 0; i < frames && v.frame < length; ++i) {
+        const float t = static_cast<float>(i + 1) * step;
+        float gl = l0 + (l1 - l0) * t, gr = r0 + (r1 - r0) * t;
+        if (v.fadeStep != 0 || v.fade < 1) {
+            v.fade = std::clamp(v.fade + v.fadeStep, 0.0f, 1.0f);
+            const float f = std::sin(v.fade * eng::kPi * 0.5f);  // equal power
+            gl *= f;
+            gr *= f;
+        }
+        float xl = s[2 * v.frame], xr = s[2 * v.frame + 1];
+        if (lowpass < 1.0f) {
+            v.lowL += lowpass * (xl - v.lowL);
+            v.lowR += lowpass * (xr - v.lowR);
+            xl = v.lowL;
+            xr = v.lowR;
+        } else {
+            v.lowL = xl;
+            v.lowR = xr;
+        }
+        const float yl = xl * gl, yr = xr * gr;
+        out[2 * i] += yl;
+        out[2 * i + 1] += yr;
+        send[i] += (yl + yr) * 0.5f * sendLevel;
+        if (++v.frame == length && v.loop) v.frame = 0;
     }
+    v.appliedL = l1;
+    v.appliedR = r1;
 }
 
 void SdlAudio::mix(float* out, int frames) {
     std::lock_guard lock(mutex_);
-    for (Voice& v : voices_) {
-        const float base = v.volume * master_ * (v.music ? playlistVolume_ : 1.0f);
-        const float l = base * v.gainL, r = base * v.gainR;
-        const std::vector<float>& s = v.sample->frames;
-        const std::size_t length = s.size() / 2;
-        if (length == 0) {
-            v.frame = 0;
-            v.loop = false;
-            continue;
-        }
-        for (int i = 0; i < frames && v.frame < length; ++i) {
-            out[2 * i] += s[2 * v.frame] * l;
-            out[2 * i + 1] += s[2 * v.frame + 1] * r;
-            if (++v.frame == length && v.loop) v.frame = 0;
-        }
-    }
-    std::erase_if(voices_, [](const Voice& v) { return v.frame >= v.sample->frames.size() / 2; });
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    if (send_.size() < static_cast<std::size_t>(frames)) send_.resize(static_cast<std::size_t>(frames));
+    std::fill(send_.begin(), send_.begin() + frames, 0.0f);
+    for (Voice& v : voices_) mixVoice(v, out, send_.data(), frames);
+    reverb_.process(send_.data(), out, frames);
+    std::erase_if(voices_, [](const Voice& v) {
+        return v.frame >= v.sample->frames.size() / 2 || ((v.music || v.stopping) && v.fadeStep < 0 && v.fade <= 0);
+    });
+    for (int i = 0; i < 2 * frames; ++i) out[i] = limit(out[i]);
 }
 
 }  // namespace corvalt::app

@@ -13,7 +13,18 @@
 // Positioned sounds follow their object while it lives and fall off with
 // the distance from the listener (the front end puts it at the main
 // camera): full volume within kNearDistance, then near / distance, silent
-// beyond kFarDistance; they pan towards the side they are on.
+// beyond kFarDistance; they pan towards the side they are on. A sound with
+// a wall between it and the listener (the occlusion probe) is muffled: up to
+// kOcclusionGain quieter and low-passed down to kOcclusionCutoff, eased in
+// and out over kOcclusionEase so a sound passing a corner does not jump.
+//
+// Every sound but the music also feeds the room's reverb (RoomReverb) by
+// the level's send. The music changes clips by cross-fading over
+// kCrossFade (equal power, the old clip going on under the new one), and
+// every change of a voice's level is ramped across one mixing block; a
+// stopped voice fades out over kRelease and a looping one fades in over
+// kLoopAttack; peaks above 0.7 are bent softly towards full scale. Nothing
+// clicks.
 //
 // Everything but the mixing runs on the main thread; the voices are shared
 // with the audio thread under SDL's device lock.
@@ -27,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sdl_audio_reverb.h"
 #include "engine/audio/audio.h"
 
 namespace eng {
@@ -40,6 +52,12 @@ public:
     static constexpr int kRate = 48000;
     static constexpr float kNearDistance = 1.0f;
     static constexpr float kFarDistance = 40.0f;
+    static constexpr float kOcclusionGain = 0.35f;      // level of a fully blocked sound
+    static constexpr float kOcclusionCutoff = 700.0f;   // Hz, low-pass of a fully blocked sound
+    static constexpr float kOcclusionEase = 0.12f;      // seconds from open to blocked
+    static constexpr float kCrossFade = 1.5f;           // seconds
+    static constexpr float kLoopAttack = 0.005f;        // seconds of fade-in of a looping clip voice
+    static constexpr float kRelease = 0.008f;           // seconds of fade-out of a stopped voice
 
     // `root` holds data/audio. Until openDevice() succeeds nothing plays
     // by itself, and mix() can be driven by hand (the tests).
@@ -70,6 +88,9 @@ public:
     void setMasterVolume(float volume) override;
     float masterVolume() const override;
     void update(double seconds) override;
+    void setOcclusionProbe(OcclusionProbe probe) override;
+    void setRoom(const eng::RoomAcoustics& room) override;
+    void preload(std::string_view name, bool music) override { (void)sample(name, music); }
 
     // Mixes `frames` stereo frames into `out` (interleaved L R), as the
     // device's callback does.
@@ -77,6 +98,7 @@ public:
     float playlistVolume() const;
     const std::string& playlistClip() const { return playlistClip_; }
     int voiceCount() const;
+    int musicVoiceCount() const;  // more than one while a cross-fade runs
 
     struct Sample {
         std::vector<float> frames;  // interleaved stereo at kRate
@@ -94,16 +116,29 @@ private:
         float volume = 1;
         bool loop = false;
         bool music = false;
-        std::string cue;  // for stopCue; empty for clip voices
+        std::string cue;  // for stopCue, the clip's name for music; empty for clip voices
         eng::Ref<eng::GameObject> at;
         bool positioned = false;
         eng::Vec3 position{0, 0, 0};
-        float gainL = 1, gainR = 1;
+        float gainL = 1, gainR = 1;    // where distance and side put it
+        float appliedL = -1, appliedR = -1;  // what the last block ended on; < 0 before the first
+        // Music: 0..1 along the cross-fade, moved by fadeStep each frame;
+        // a voice fading out goes once it is silent. Looping clip voices
+        // fade in the same way, briefly.
+        float fade = 1, fadeStep = 0;
+        // Occlusion: 0 open .. 1 blocked, eased towards its target, and the
+        // low-pass that muffles it.
+        float occlusion = 0, occlusionTarget = 0;
+        float lowL = 0, lowR = 0;
+        bool stopping = false;  // stopped: fading out, no longer counted as playing
     };
     static void callback(void* self, Uint8* stream, int bytes);
     eng::VoiceId start(Voice v);
     void place(Voice& v) const;
     void trace(const eng::AudioEvent& e) const;
+    void mixVoice(Voice& v, float* out, float* send, int frames);
+    void crossFadeTo(std::string_view clip);  // under the lock
+    void release(Voice& v);                   // under the lock
 
     std::filesystem::path root_;
     eng::Log& log_;
@@ -121,6 +156,10 @@ private:
     double fadeTime_ = 0, fadeLength_ = 0;
     eng::Vec3 listener_{0, 0, 0};
     eng::Vec3 listenerRight_{1, 0, 0};
+    OcclusionProbe probe_;  // main thread only
+    eng::RoomAcoustics room_;
+    RoomReverb reverb_;
+    std::vector<float> send_;  // the reverb's input for one block
     mutable std::map<std::string, std::shared_ptr<const Sample>, std::less<>> samples_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Subcommands beside `run` and `validate` (preferences, the time service).
+// Subcommands beside `run` and `validate` (preferences, the time service,
+// the sound names).
 // Each registers itself on the command line and adds a handler that, after
 // parsing, returns an exit status when its subcommand was chosen.
 

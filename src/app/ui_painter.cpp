@@ -7,7 +7,10 @@
 #include "engine/render/font.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
+#include "engine/core/log.h"
+#include "engine/level/assets.h"
 #include "engine/ui/ui_system.h"
+#include "ui/hud_icon.h"
 
 namespace corvalt::app {
 
@@ -63,7 +66,25 @@ std::filesystem::path UiPainter::spriteFile(const std::string& sprite) const {
     return root_ / "data" / "ui" / (sprite + ".png");
 }
 
+std::shared_ptr<eng::Font> UiPainter::iconFont(eng::World& world) {
+    if (iconTried_) return iconFont_;
+    iconTried_ = true;
+    eng::Problems problems;
+    eng::ReadContext ctx;
+    ctx.problems = &problems;
+    ctx.file = HudIconTable::kPath;
+    std::shared_ptr<HudIconTable> table =
+        world.assets() ? world.assets()->load<HudIconTable>(HudIconTable::kPath, ctx) : nullptr;
+    std::string error;
+    if (table && !table->font.empty()) iconFont_ = eng::Font::load(table->font, &error, table->codePoints());
+    if (!iconFont_)
+        world.log().error("corvalt: the HUD's icons cannot be drawn: " +
+                          (table ? error + " (install fonts-font-awesome)" : problems.text()));
+    return iconFont_;
+}
+
 void UiPainter::paint(eng::World& world, Painter2D& p) {
+    world_ = &world;
     auto* ui = world.system<eng::UiSystem>();
     if (!ui) return;
     const Vec2 screen = ui->screenSize(world);
@@ -177,7 +198,7 @@ void UiPainter::text(const eng::UiItem& item, const eng::Text& txt, float scale,
     };
     std::vector<Piece> pieces;
     for (const eng::TextRun& run : txt.runs()) {
-        auto font = eng::Font::face(txt.font, run.bold, run.italic);
+        auto font = txt.font == kIconFamily && world_ ? iconFont(*world_) : eng::Font::face(txt.font, run.bold, run.italic);
         if (!font) return;
         const float size = static_cast<float>(run.size) * scale;
         std::size_t i = 0;

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
+#include "cinematics/camera_links.h"
 #include "cinematics/camera_shakes.h"
 #include "engine/anim/animator.h"
 #include "engine/input/input.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/components.h"
 #include "engine/scene/world.h"
-#include "game/game_gestor.h"
-#include "game/ges_switch_lv.h"
-#include "player/control_player.h"
-#include "ui/ui_effects.h"
 
 namespace corvalt {
 
@@ -67,7 +64,7 @@ void SimpleCamController::awake() {
     sensivityValue = v < 0.5f ? 10.5f : v;
     camTransform = &transform();
     Shake = getComponent<CameraShake>();
-    if (eng::GameObject* p = player.get()) ctrlPlayer = p->getComponent<ControlPlayer>();
+    if (eng::GameObject* p = player.get()) ctrlPlayer = camlinks::controlOf(*p);
     siguePlayer = true;
     playCaid = false;
 }
@@ -174,7 +171,7 @@ void SimpleCamController::UpdateCameraToCurrentRotation() {
 
 void SimpleCamController::TomaControl() {
     transform().setRotation(eng::fromEuler({90.0f, 0.0f, 0.0f}));
-    if (ControlPlayer* c = ctrlPlayer.get()) c->setEnabled(true);
+    camlinks::enableControl(ctrlPlayer);
     UpdateCameraToCurrentRotation();
 }
 
@@ -208,8 +205,7 @@ eng::Sequence SimpleCamController::BossTremor() {
     co_await eng::wait(0.5);
     if (CameraShake* s = Shake.get()) s->setEnabled(true);
     co_await eng::wait(2.6);
-    if (GameGestor* g = GameGestor::Instance)
-        if (UIEffects* f = g->FadeBackBlack.get()) f->DoFadeIn();
+    camlinks::blackFadeIn(world());
     co_await eng::wait(0.3);
     transform().setParent(nullptr);
     setFieldOfView(60.0f);
@@ -240,15 +236,13 @@ void SimpleCamController::FinSeqhunter() {
 void SimpleCamController::PlayCaida() {
     canLook = false;
     playCaid = true;
-    const ControlPlayer* c = ctrlPlayer.get();
-    newYCae = transform().position().y - (c && c->isCrouching ? 0.5f : 1.2f);
+    newYCae = transform().position().y - (camlinks::crouching(ctrlPlayer) ? 0.5f : 1.2f);
 }
 
 void SimpleCamController::PlayToxic() {
     canLook = false;
     playToxic = true;
-    const ControlPlayer* c = ctrlPlayer.get();
-    newYCae = transform().position().y - (c && c->isCrouching ? 0.5f : 1.2f);
+    newYCae = transform().position().y - (camlinks::crouching(ctrlPlayer) ? 0.5f : 1.2f);
 }
 
 // ---- radar, masks, shakes ------------------------------------------------------------------------
@@ -258,15 +252,12 @@ void SimpleCamController::DistanceItem(eng::GameObject* item) {
     eng::GameObject* p = player.get();
     if (!item || !p) return;
     Distanca = eng::distance(p->transform().position(), item->transform().position());
-    if (GameGestor* g = GameGestor::Instance) g->MetodoRadar(Distanca);
+    camlinks::radar(world(), Distanca);
 }
 
 void SimpleCamController::SetPesteMask() {
     tengoPeste = true;
-    if (GesSwitchLV* s = GesSwitchLV::Instance) {
-        s->MaskHunter = false;
-        s->SetPetMask();
-    }
+    camlinks::plagueMaskGiven(world());
 }
 
 void SimpleCamController::PonMascara() {
@@ -285,9 +276,9 @@ void SimpleCamController::DemoraDos() { startSequence("DemoraDos", Tremor()); }
 eng::Sequence SimpleCamController::Tremor() {
     canLook = false;
     if (CameraShake* s = Shake.get()) s->ShakeJump(shakeDura, shakeAmo);
-    if (ControlPlayer* c = ctrlPlayer.get()) c->playerFrozen = true;
+    camlinks::freeze(ctrlPlayer, true);
     co_await eng::wait(2.14);
-    if (ControlPlayer* c = ctrlPlayer.get()) c->playerFrozen = false;
+    camlinks::freeze(ctrlPlayer, false);
     canLook = true;
     setFieldOfView(60.0f);
 }

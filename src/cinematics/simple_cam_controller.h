@@ -82,6 +82,12 @@ public:
 
     // ---- fields ----
     float sensivityValue = 5.0f;
+    // What the director switches: the player's look, the radar, the fall.
+    void setCanLook(bool on) { canLook = on; }
+    void stopRadar() { radarActivo = false; }
+    void endFall() { playCaid = false; }
+    // The look sensitivity the player's hypnosis slows and gives back.
+    void setSensitivity(float value) { sensivityValue = value; }
     eng::Ref<eng::GameObject> player;
     eng::Ref<ControlPlayer> ctrlPlayer;
     eng::Ref<eng::GameObject> eyesPosition;

@@ -6,8 +6,6 @@
 #include <array>
 #include <cmath>
 
-#include "audio/sound_manager.h"
-#include "cinematics/simple_cam_controller.h"
 #include "enemies/enemy_links.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
@@ -16,9 +14,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"
-#include "game/saved_keys.h"
-#include "player/control_player.h"
-#include "player/salud.h"
 
 namespace corvalt {
 
@@ -138,7 +133,7 @@ void EnemyAI::awake() {
     animator = eng::Ref<eng::Animator>(getComponent<eng::Animator>());
     miCapsula = eng::Ref<eng::CapsuleCollider>(getComponent<eng::CapsuleCollider>());
     layer_mask.bits = eng::layerMask(world().layers(), {"Player", "Puertas", "guarida", "Default", "Boss", "Pared"});
-    dificultad = SavedKeys(world()).get(keys::Dificil);
+    dificultad = hunters::savedDifficulty(world());
     AjustesNivel();
     // The late step turns the body; the agent only moves it.
     if (eng::NavAgent* a = agent.get()) a->updateRotation = false;
@@ -147,17 +142,16 @@ void EnemyAI::awake() {
 void EnemyAI::start() {
     player = eng::Ref<eng::GameObject>(hunters::playerObject(world()));
     if (eng::GameObject* p = player.get()) {
-        misalud = eng::Ref<Salud>(p->getComponent<Salud>());
-        controlador = eng::Ref<ControlPlayer>(p->getComponent<ControlPlayer>());
+        misalud = hunters::healthOf(*p);
+        controlador = hunters::controlOf(*p);
         piesPlayer = eng::Ref<eng::GameObject>(p->childAt(4));
         if (!piesPlayer) log().warning("EnemyAI:: " + gameObject().name() + ": the player has no feet point (child 4)");
     }
-    if (SimpleCamController* cam = SimpleCamController::instance())
-        gameCamera = eng::Ref<eng::GameObject>(&cam->gameObject());
+    if (eng::GameObject* cam = hunters::cameraObject()) gameCamera = eng::Ref<eng::GameObject>(cam);
     if (eng::GameObject* mount = camaraEnfoca.get()) mountLocalPosition = mount->transform().localPosition();
 
     SetKinematic(true);
-    if (Salud* s = misalud.get()) s->muriendo = false;
+    hunters::dynamiteOver(misalud);
     hasPlayedDetectSound = false;
     esperando = false;
 
@@ -333,11 +327,11 @@ void EnemyAI::CorrerNoVisible() {
 // ---- sounds -------------------------------------------------------------------------------
 
 void EnemyAI::playCue(const std::string& cue) {
-    if (!cue.empty()) SoundManager::play(world(), cue);
+    if (!cue.empty()) hunters::cue(world(), cue);
 }
 
 void EnemyAI::playCueHere(const std::string& cue, float volume) {
-    if (!cue.empty()) SoundManager::playAt(world(), cue, gameObject(), volume);
+    if (!cue.empty()) hunters::cueAt(world(), cue, gameObject(), volume);
 }
 
 void EnemyAI::SacaSonidoRandom() {

@@ -1,7 +1,6 @@
 // EnemyAI: the kill scenes (the camera on the enemy's mount, the black fade,
 // the player's death) and the scripted placements of the kill animations.
 
-#include "cinematics/simple_cam_controller.h"
 #include "enemies/enemy_ai.h"
 #include "enemies/enemy_links.h"
 #include "engine/anim/animator.h"
@@ -12,9 +11,6 @@
 #include "engine/render/components.h"
 #include "engine/scene/world.h"
 #include "game/map_numbers.h"
-#include "player/control_player.h"
-#include "player/salud.h"
-#include "ui/ui_effects.h"
 
 namespace corvalt {
 
@@ -36,7 +32,7 @@ void EnemyAI::EmpiezaKill() {
     isCinematica = true;
     if (!playerIsDead) {
         hasFiredOne = true;
-        if (Salud* s = misalud.get()) s->TakeDamage();
+        hunters::prepareForCatch(misalud);
     }
     eng::trace(world().services(), "hunters", gameObject().name() + " kill");
 
@@ -79,14 +75,13 @@ void EnemyAI::playMount(const std::string& state) {
 eng::Sequence EnemyAI::mountScene(const char* mountState, float holdSeconds) {
     if (eng::GameObject* mount = camaraEnfoca.get()) mount->transform().setRotation(eng::identityQuat());
     co_await eng::wait(0.1);
-    if (SimpleCamController* cam = SimpleCamController::instance())
-        cam->LookHunter(false, nullptr, camaraEnfoca.get());
+    hunters::cameraToMount(camaraEnfoca.get());
     PlayShootAnim();
     playMount(mountState);
     co_await eng::wait(holdSeconds);
-    if (UIEffects* fade = hunters::blackFader(world())) fade->DoFadeIn();
+    hunters::blackFadeIn(world());
     co_await eng::wait(0.9);
-    if (SimpleCamController* cam = SimpleCamController::instance()) cam->FinSeqhunter();
+    hunters::cameraBackFromMount();
     co_await eng::wait(0.4);
     if (eng::GameObject* mount = camaraEnfoca.get()) mount->transform().setLocalPosition(mountLocalPosition);
     ComunFinKill();
@@ -108,15 +103,15 @@ eng::Sequence EnemyAI::SeqBossSmile() {
 eng::Sequence EnemyAI::SeqTempo() {
     if (eng::GameObject* cam = gameCamera.get(); cam && camaraEnfoca)
         cam->transform().setParent(&camaraEnfoca->transform());
-    if (SimpleCamController* cam = SimpleCamController::instance()) cam->LookTempo2();
+    hunters::cameraToTempo();
     co_await eng::wait(0.1);
     PlayShootAnim();
     co_await eng::wait(1.05);
     playCue("Jump");
     co_await eng::wait(7.05);
-    if (UIEffects* fade = hunters::blackFader(world())) fade->DoFadeIn();
+    hunters::blackFadeIn(world());
     co_await eng::wait(0.9);
-    if (SimpleCamController* cam = SimpleCamController::instance()) cam->FinSeqhunter();
+    hunters::cameraBackFromMount();
     co_await eng::wait(0.4);
     ComunFinKill();
 }
@@ -126,16 +121,12 @@ void EnemyAI::ComunFinKill() {
         hunters::foodMissionLost(world());
         return;
     }
-    if (Salud* s = misalud.get()) s->MueroRestart();
-    if (SimpleCamController* rig = SimpleCamController::instance())
-        if (eng::Camera* cam = rig->camera()) {
-            cam->fieldOfView = 60.0f;
-            cam->nearClipPlane = 0.1f;
-        }
+    hunters::capture(misalud);
+    hunters::cameraAfterKill();
     if (hunters::gameFinished(world()))
         say("es el final");
-    else if (ControlPlayer* c = controlador.get())
-        c->enableCrouch();
+    else
+        hunters::crouchBack(controlador);
 }
 
 void EnemyAI::EndDeadBoss() {
@@ -154,7 +145,7 @@ void EnemyAI::ActicaOjos() {
 }
 
 void EnemyAI::LllamTemblor() {
-    if (SimpleCamController* cam = SimpleCamController::instance()) cam->DemoraDos();
+    hunters::tremor();
 }
 
 void EnemyAI::MoveBack() {

@@ -1,11 +1,16 @@
 #include "enemies/enemy_links.h"
 
-#include "enemies/gestor_ia.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "game/game_gestor.h"
 #include "game/ges_switch_lv.h"
+#include "audio/sound_manager.h"
+#include "cinematics/simple_cam_controller.h"
+#include "engine/render/components.h"
+#include "game/saved_keys.h"
+#include "player/control_player.h"
 #include "player/keli_player.h"
+#include "player/salud.h"
 #include "ui/ui_effects.h"
 
 namespace corvalt::hunters {
@@ -14,14 +19,24 @@ namespace {
 
 bool* flagOf(GesSwitchLV& s, RunFlag flag) {
     switch (flag) {
-    case RunFlag::huntDead: return &s.huntDead;
-    case RunFlag::bossDead: return &s.bossDead;
-    case RunFlag::closeBoss: return &s.closeBoss;
-    case RunFlag::lureInPose: return &s.lureInPose;
-    case RunFlag::arcoListo: return &s.arcoListo;
-    case RunFlag::kernPeste: return &s.kernPeste;
-    case RunFlag::kernBosSmi: return &s.kernBosSmi;
-    case RunFlag::doMision: return &s.doMision;
+        case RunFlag::huntDead:
+            return &s.huntDead;
+        case RunFlag::bossDead:
+            return &s.bossDead;
+        case RunFlag::closeBoss:
+            return &s.closeBoss;
+        case RunFlag::lureInPose:
+            return &s.lureInPose;
+        case RunFlag::lureDoll:
+            return &s.lureDoll;
+        case RunFlag::arcoListo:
+            return &s.arcoListo;
+        case RunFlag::kernPeste:
+            return &s.kernPeste;
+        case RunFlag::kernBosSmi:
+            return &s.kernBosSmi;
+        case RunFlag::doMision:
+            return &s.doMision;
     }
     return nullptr;
 }
@@ -64,14 +79,91 @@ bool gameFinished(eng::World& /*world*/) {
     return g && g->Devuelfin();
 }
 
-// The flag the hiding places ask is the AI manager's.
+// The hunters write the director's flag; the AI manager's is the bosses'.
 void setHidingAllowed(eng::World& /*world*/, bool allowed) {
-    if (GestorIA* ia = GestorIA::Instance) ia->mePuedoEsconde = allowed;
+    if (GameGestor* g = GameGestor::Instance) g->mePuedoEsconde = allowed;
+}
+
+bool hunterChasing(eng::World& /*world*/) {
+    const GameGestor* g = GameGestor::Instance;
+    return g && !g->mePuedoEsconde;
+}
+
+int savedDifficulty(eng::World& world) { return SavedKeys(world).get(keys::Dificil); }
+
+void blackFadeIn(eng::World& world) {
+    if (UIEffects* fade = blackFader(world)) fade->DoFadeIn();
+}
+
+eng::Ref<Salud> healthOf(eng::GameObject& player) { return player.getComponent<Salud>(); }
+
+eng::Ref<ControlPlayer> controlOf(eng::GameObject& player) { return player.getComponent<ControlPlayer>(); }
+
+void prepareForCatch(const eng::Ref<Salud>& health) {
+    if (Salud* s = health.get()) s->TakeDamage();
+}
+
+void capture(const eng::Ref<Salud>& health) {
+    if (Salud* s = health.get()) s->MueroRestart();
+}
+
+void dynamiteOver(const eng::Ref<Salud>& health) {
+    if (Salud* s = health.get()) s->dynamiteOver();
+}
+
+bool crouching(const eng::Ref<ControlPlayer>& control) { return control && control->isCrouching; }
+
+void crouchBack(const eng::Ref<ControlPlayer>& control) {
+    if (ControlPlayer* c = control.get()) c->enableCrouch();
+}
+
+eng::GameObject* headOf(eng::GameObject* player) {
+    const KeliPlayer* body = player ? player->getComponent<KeliPlayer>() : nullptr;
+    return body ? body->head.get() : nullptr;
+}
+
+eng::GameObject* cameraObject() {
+    SimpleCamController* cam = SimpleCamController::instance();
+    return cam ? &cam->gameObject() : nullptr;
+}
+
+void cameraToMount(eng::GameObject* mount) {
+    if (SimpleCamController* cam = SimpleCamController::instance()) cam->LookHunter(false, nullptr, mount);
+}
+
+void cameraToTempo() {
+    if (SimpleCamController* cam = SimpleCamController::instance()) cam->LookTempo2();
+}
+
+void cameraBackFromMount() {
+    if (SimpleCamController* cam = SimpleCamController::instance()) cam->FinSeqhunter();
+}
+
+void cameraAfterKill() {
+    if (SimpleCamController* rig = SimpleCamController::instance())
+        if (eng::Camera* cam = rig->camera()) {
+            cam->fieldOfView = 60.0f;
+            cam->nearClipPlane = 0.1f;
+        }
+}
+
+void tremor() {
+    if (SimpleCamController* cam = SimpleCamController::instance()) cam->DemoraDos();
+}
+
+void cue(eng::World& world, const std::string& name) { SoundManager::play(world, name); }
+
+void cueAt(eng::World& world, const std::string& name, eng::GameObject& at, float volume) {
+    SoundManager::playAt(world, name, at, volume);
 }
 
 // The food mission comes later: until then its side of a catch is a line.
-void hideFoodCountdown(eng::World& world) { world.log().info("EnemyAI:: the food mission's countdown is hidden"); }
+void hideFoodCountdown(eng::World& world) {
+    world.log().info("EnemyAI:: the food mission's countdown is hidden");
+}
 
-void foodMissionLost(eng::World& world) { world.log().info("EnemyAI:: the food mission is lost (FinGame false)"); }
+void foodMissionLost(eng::World& world) {
+    world.log().info("EnemyAI:: the food mission is lost (FinGame false)");
+}
 
 }  // namespace corvalt::hunters

@@ -11,8 +11,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/world.h"
-#include "player/control_player.h"
-#include "player/keli_player.h"
 
 namespace corvalt {
 
@@ -46,15 +44,14 @@ bool EnemyAI::IsInFOV() {
 
 bool EnemyAI::RaycastToTarget() {
     Vec3 target = playerPosition();
-    if (const ControlPlayer* c = controlador.get(); c && c->isCrouching) target -= kCrouchDrop;
+    if (hunters::crouching(controlador)) target -= kCrouchDrop;
     return rayHitsPlayer(target, sightDistance);
 }
 
 bool EnemyAI::RaycastPlayer() {
     Vec3 target = playerPosition();
-    if (const ControlPlayer* c = controlador.get(); c && c->isCrouching) {
-        const KeliPlayer* body = player ? player->getComponent<KeliPlayer>() : nullptr;
-        const eng::GameObject* head = body ? body->head.get() : nullptr;
+    if (hunters::crouching(controlador)) {
+        const eng::GameObject* head = hunters::headOf(player.get());
         target = (head ? head->transform().position() : playerPosition()) - kCrouchDrop;
     }
     return rayHitsPlayer(target, 1.0f);

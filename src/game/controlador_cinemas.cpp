@@ -29,10 +29,10 @@ void ControladorCinemas::subscribe() {
     }
     subscribed_ = director;
     // The panel is looked up at each call: the level may replace it.
-    playedId_ = d->played.addListener([this] {
+    playedId_ = d->played.addListener(*this, [this] {
         if (controlPanel) controlPanel->setActive(false);
     });
-    stoppedId_ = d->stopped.addListener([this] {
+    stoppedId_ = d->stopped.addListener(*this, [this] {
         if (controlPanel) controlPanel->setActive(true);
     });
 }

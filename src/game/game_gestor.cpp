@@ -1,16 +1,19 @@
 // The director's lifecycle, its level-file description, the message line,
-// the HUD helpers, music, radar, hint videos, pause and the thin entry
-// points of the map screen, the lure and the rat bomb.
+// the HUD helpers, music, radar, hint videos, pause, the map screen and
+// the thin entry points of the lure and the rat bomb.
 
 #include "game/game_gestor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "cinematics/simple_cam_controller.h"
+#include "enemies/state_controller.h"
 #include "engine/audio/audio.h"
 #include "engine/core/trace.h"
 #include "engine/loc/localisation.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/world.h"
@@ -18,16 +21,17 @@
 #include "engine/ui/graphic.h"
 #include "game/ges_switch_lv.h"
 #include "game/ges_time_line.h"
+#include "game/game_links.h"
 #include "game/gestor_cut_scn.h"
 #include "game/map_numbers.h"
+#include "game/maps_table.h"
 #include "game/saved_keys.h"
-#include "interaction/interaction_manager.h"
 #include "player/keli_player.h"
+#include "services/ads_gestion.h"
 #include "ui/kel_hud.h"
 #include "ui/ui_effects.h"
 
 using corvalt::GesSwitchLV;
-using corvalt::InteractionManagerScript;
 using corvalt::SimpleCamController;
 
 void GameGestor::describe(eng::TypeBuilder<GameGestor>& t) {
@@ -190,7 +194,7 @@ void GameGestor::start() {
 
     // The HUD's canvas and its named controls, unless the level wired them.
     eng::GameObject* hud = nullptr;
-    if (corvalt::KelHud* h = corvalt::KelHud::Instance) hud = &h->gameObject();
+    if (eng::GameObject* h = corvalt::gamelinks::hudObject()) hud = h;
     if (!CVControles && hud) CVControles = hud->getComponentInParent<eng::Canvas>();
     if (!hud && CVControles) hud = &CVControles->gameObject();
     if (hud) {
@@ -216,8 +220,14 @@ std::string GameGestor::translate(const std::string& key) const {
 }
 
 SimpleCamController* GameGestor::camera() const {
-    if (SimpleCamController* cam = miCamara.get()) return cam;
-    return SimpleCamController::Instance;
+    return corvalt::gamelinks::cameraDirector(miCamara);
+}
+
+corvalt::AdsGestion* GameGestor::offers() const {
+    eng::GameObject* object = misAds.get();
+    corvalt::AdsGestion* ads = object ? object->getComponent<corvalt::AdsGestion>() : nullptr;
+    if (!ads) log().error("GameGestor:: misAds is not set to an AdsGestion; the offer is not made");
+    return ads;
 }
 
 GesSwitchLV* GameGestor::switcher() const {
@@ -230,12 +240,12 @@ GesSwitchLV* GameGestor::switcher() const {
     return sw;
 }
 
-void GameGestor::travel(const std::string& scene) {
-    if (GesSwitchLV* sw = switcher()) sw->LanzaMapa(scene);
+void GameGestor::travel(int map) {
+    if (GesSwitchLV* sw = switcher()) sw->travelToMap(map);
 }
 
 void GameGestor::suspendPlayer() {
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->BeginCutscene(false);
+    corvalt::gamelinks::beginCutscene();
 }
 
 void GameGestor::setFog(bool on) {
@@ -243,7 +253,7 @@ void GameGestor::setFog(bool on) {
 }
 
 void GameGestor::setCameraLook(bool on) {
-    if (SimpleCamController* cam = camera()) cam->canLook = on;
+    corvalt::gamelinks::cameraLook(camera(), on);
 }
 
 void GameGestor::setVideoButton(bool on) {
@@ -265,34 +275,55 @@ void GameGestor::showMessage(const std::string& text, bool hideVideoButton) {
 }
 
 void GameGestor::setDayLine(const std::string& text) {
+    if (!text.empty() && offerOpen()) return;
     if (eng::Text* day = diaEmpezado.get()) day->text = text;
+}
+
+bool GameGestor::offerOpen() const {
+    const eng::GameObject* window = windowAviso.get();
+    return window && window->activeInHierarchy();
+}
+
+bool GameGestor::announce(const std::string& key, const std::string& text) {
+    // The cinematic that counts the last life shows its capture texts after
+    // the count has opened the one-more window: they belong to the night
+    // that just ended and must not sit over the question.
+    if (offerOpen()) {
+        eng::trace(world().services(), "messages", key + " held back under the one-more window");
+        return false;
+    }
+    eng::trace(world().services(), "messages", key + " \"" + text + "\"");
+    return true;
 }
 
 void GameGestor::SacaTexto(const std::string& key) {
     const std::string text = translate(key);
-    eng::trace(world().services(), "messages", key + " \"" + text + "\"");
-    showMessage(text, true);
+    if (announce(key, text)) showMessage(text, true);
 }
 
 void GameGestor::SacaTextoLimpio(const std::string& text) {
-    eng::trace(world().services(), "messages", "- \"" + text + "\"");
-    showMessage(text, false);
+    if (announce("-", text)) showMessage(text, false);
 }
 
 void GameGestor::SacaTxTCaptura(const std::string& key) {
     const std::string text = translate(key);
-    eng::trace(world().services(), "messages", key + " \"" + text + "\"");
+    if (!announce(key, text)) return;
     showMessage(text, false);
     setDayLine(translate("msgLive") + " -> 22:15");
 }
 
 void GameGestor::SacaTextoCount() {
-    // The stun seconds belong to the first boss's state controller, which
-    // this game does not have yet: the message goes out without them.
-    const std::string text = translate("bossKo") + " ";
-    eng::trace(world().services(), "messages", "bossKo \"" + text + "\"");
-    if (!StBoss1) log().info("GameGestor:: SacaTextoCount sin StBoss1");
-    showMessage(text, true);
+    // The stun seconds are the first boss's.
+    std::string text = translate("bossKo") + " ";
+    const corvalt::StateController* c = bossOf(StBoss1);
+    if (c && c->enemyStats) {
+        char secs[32];
+        std::snprintf(secs, sizeof secs, "%g", static_cast<double>(c->enemyStats->secsStuned));
+        text += secs;
+    } else {
+        log().info("GameGestor:: SacaTextoCount sin StBoss1");
+    }
+    if (announce("bossKo", text)) showMessage(text, true);
 }
 
 void GameGestor::LimpiaPistas() {
@@ -337,9 +368,7 @@ void GameGestor::MuerePlayerHideBtn() {
     LimpiaPistas();
     suspendPlayer();
     if (mapaNow != corvalt::maps::kSewer) return;
-    if (corvalt::PlayerStart* start = miInicio.get())
-        start->CambiaPosicion(start->posSewerDead.get());
-    else
+    if (!corvalt::gamelinks::startAtSewerDeath(miInicio))
         log().error("GameGestor:: miInicio is not set; the sewer death keeps the old start.");
 }
 
@@ -367,7 +396,7 @@ void GameGestor::MetodoRadar(float metros) {
 }
 
 void GameGestor::QuitaRadar() {
-    if (SimpleCamController* cam = camera()) cam->radarActivo = false;
+    corvalt::gamelinks::cameraRadarOff(camera());
     if (eng::Text* text = distanciaItem.get()) {
         text->text.clear();
         text->gameObject().setActive(false);
@@ -389,7 +418,9 @@ void GameGestor::BajaCvMenu() {
     if (eng::Canvas* menu = CVMenu.get()) menu->sortingOrder = 10;
 }
 
-void GameGestor::PideBalas() { log().info("GameGestor:: PideBalas (ofertas aun no)"); }
+void GameGestor::PideBalas() {
+    if (corvalt::AdsGestion* ads = offers()) ads->ShowAdsBalas();
+}
 
 void GameGestor::SacaRate() {
     eng::GameObject* prompt = miRAte.get();
@@ -398,14 +429,14 @@ void GameGestor::SacaRate() {
         return;
     }
     prompt->setActive(true);
-    if (UIEffects* fade = prompt->getComponent<UIEffects>()) fade->DoFadeIn();
+    corvalt::gamelinks::fadeIn(corvalt::gamelinks::fadeOf(*prompt));
 }
 
 void GameGestor::QuitaRate() {
     if (eng::GameObject* prompt = miRAte.get())
-        if (UIEffects* fade = prompt->getComponent<UIEffects>()) fade->DoFadeOut();
+        corvalt::gamelinks::fadeOut(corvalt::gamelinks::fadeOf(*prompt));
     // What the offers' "give control back" does: close the menu, run time.
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->closeMenu();
+    corvalt::gamelinks::closeMenu();
     world().setTimeScale(1.0f);
 }
 
@@ -423,20 +454,126 @@ void GameGestor::SeMueve() {
 }
 
 void GameGestor::MiraCamEsteBoss(eng::GameObject* boss, eng::GameObject* pos) {
-    if (SimpleCamController* cam = camera()) cam->LookHunter(true, boss, pos);
+    corvalt::gamelinks::cameraLookHunter(camera(), boss, pos);
 }
 
-// ---- map screen, lure, rat bomb: their own issues fill these in -------------------------
+// ---- map screen ---------------------------------------------------------------------------
 
-void GameGestor::PonMapa(bool show) { log().info(std::string("GameGestor:: PonMapa ") + (show ? "true" : "false")); }
-void GameGestor::QueMapa(int nivel) { log().info("GameGestor:: QueMapa " + std::to_string(nivel)); }
-void GameGestor::CineViaje() { log().info("GameGestor:: CineViaje"); }
-void GameGestor::VamosMapa() { log().info("GameGestor:: VamosMapa " + std::to_string(mapaNext)); }
+void GameGestor::PonMapa(bool show) {
+    if (const GesSwitchLV* sw = GesSwitchLV::Instance) {
+        if (sw->kernPeste) {
+            ::show(btnGaia, false);
+            ::show(btnRossen, false);
+            ::show(btnTermin, false);
+            ::show(btnAtlantis, false);
+        }
+        if (sw->NuevoFinal) {
+            ::show(btnRossen, false);
+            ::show(btnTermin, false);
+            ::show(btnAtlantis, false);
+            ::show(btnGaia, true);
+        }
+    }
+    ::show(mmapa, show);
+    if (eng::Canvas* menu = CVMenu.get()) menu->sortingOrder = show ? 100 : 10;
+    eng::trace(world().services(), "travel", show ? "map open" : "map closed");
+    releasePlayer(false);
+}
+
+namespace {
+// The scene the map screen travels to for a station number, from the maps
+// table; empty for a number that is no station.
+std::string stationScene(eng::World& world, int map) {
+    return corvalt::maps::isStation(map) ? corvalt::MapsTable::of(world).sceneOf(map) : std::string();
+}
+}  // namespace
+
+void GameGestor::QueMapa(int nivel) {
+    mapaNext = nivel;
+    log().info("GameGestor:: mapa " + std::to_string(mapaNow) + " -> " + std::to_string(mapaNext));
+    if (nivel == mapaNow) {
+        ::show(mmapa, false);
+        releasePlayer(true);
+        return;
+    }
+    // A station whose scene is not in the game yet is refused on the map:
+    // the player stays free instead of waiting on a load that cannot come.
+    const std::string scene = stationScene(world(), nivel);
+    if (!scene.empty() && !world().hasScene(scene)) {
+        eng::trace(world().services(), "travel", "refused " + std::to_string(nivel) + " (" + scene + " not built)");
+        ::show(mmapa, false);
+        releasePlayer(true);
+        SacaTexto("mapNotBuilt");
+        return;
+    }
+    log().info("iniciando viaje");
+    CineViaje();
+}
+
+void GameGestor::CineViaje() {
+    if (GesSwitchLV* sw = switcher()) sw->capturado = false;
+    // The panel goes first: closing it gives the look back, which the
+    // travel takes away again until the load.
+    PonMapa(false);
+    NoMiraNoMueve();
+    SacaTexto("cinePrev");
+    startSequence("CineViaje", viajeSequence());
+}
+
+eng::Sequence GameGestor::viajeSequence() {
+    co_await eng::wait(2.0f);
+    VamosMapa();
+}
+
+void GameGestor::VamosMapa() {
+    if (eng::GameObject* held = corvalt::gamelinks::heldObject()) {
+            GesSwitchLV* sw = switcher();
+            const std::string& name = held->name();
+            if (sw && name == "LureDoll") sw->lureDoll = true;
+            if (sw && name == "MaskHunter") sw->MaskHunter = true;
+            if (sw && name == "Pistola") sw->pistoTengo = true;
+            log().info("objeto tengo " + name);
+        }
+    const std::string scene = stationScene(world(), mapaNext);
+    GesSwitchLV* sw = switcher();
+    if (scene.empty() || !sw) {
+        // Nothing to travel to: the travel message has run, and the player
+        // it suspended is let go with his HUD.
+        eng::trace(world().services(), "travel",
+                   "no station for map " + std::to_string(mapaNext) + "; the player is let go");
+        releasePlayer(true);
+        return;
+    }
+    eng::trace(world().services(), "travel", "to " + scene);
+    sw->LanzaMapa(scene);
+}
+
+void GameGestor::releasePlayer(bool withHud) {
+    if (withHud) MenuBotonesAct(true);
+    corvalt::gamelinks::endCutscene();
+    setCameraLook(true);
+}
+
+// ---- lure, rat bomb: their own issues fill these in ------------------------------------
+
 void GameGestor::LureToEnemy(eng::Vec3 pos) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "GameGestor:: LureToEnemy (%.2f, %.2f, %.2f)", static_cast<double>(pos.x),
                   static_cast<double>(pos.y), static_cast<double>(pos.z));
     log().info(buf);
+    // Only a patrolling or standing boss on the lure's floor comes to look.
+    for (const eng::Ref<eng::GameObject>* boss : {&StBoss1, &StBoss2}) {
+        corvalt::StateController* c = bossOf(*boss);
+        if (!c || !(*boss)->activeInHierarchy()) continue;
+        if (std::fabs(c->transform().position().y - pos.y) > 1.5f) {
+            log().info("Alto, pasando");
+            continue;
+        }
+        if (c->currentState != c->stPatrol && c->currentState != c->stPose) continue;
+        log().info("lure, pasando");
+        if (eng::NavAgent* a = c->agent.get()) a->resetPath();
+        c->Investiga(pos);
+    }
 }
 void GameGestor::ActivaCtrlBoton(bool on) {
     log().info(std::string("GameGestor:: ActivaCtrlBoton ") + (on ? "true" : "false"));

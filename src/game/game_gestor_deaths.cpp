@@ -4,34 +4,23 @@
 
 #include "audio/sound_manager.h"
 #include "cinematics/simple_cam_controller.h"
+#include "enemies/ctrl_jumpscare.h"
+#include "enemies/state_controller.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "game/game_gestor.h"
+#include "game/game_links.h"
 #include "game/ges_switch_lv.h"
 #include "game/map_numbers.h"
 #include "game/saved_keys.h"
-#include "interaction/interaction_manager.h"
-#include "interaction/kel_core.h"
-#include "player/keli_player.h"
-#include "player/salud.h"
-#include "ui/ui_effects.h"
 
 using corvalt::GesSwitchLV;
-using corvalt::InteractionManagerScript;
-using corvalt::SimpleCamController;
 
 namespace {
 
 // The fade panel's colour, keeping its alpha (the fade owns that).
-void tint(UIEffects* fade, eng::Vec3 rgb) {
-    if (!fade) return;
-    if (eng::Image* panel = fade->gameObject().getComponent<eng::Image>()) {
-        panel->color.x = rgb.x;
-        panel->color.y = rgb.y;
-        panel->color.z = rgb.z;
-    }
-}
+void tint(const eng::Ref<UIEffects>& fade, eng::Vec3 rgb) { corvalt::gamelinks::tint(fade, rgb); }
 
 constexpr eng::Vec3 kBlack{0, 0, 0};
 constexpr eng::Vec3 kGreen{0, 1, 0};
@@ -41,8 +30,8 @@ constexpr eng::Vec3 kGreen{0, 1, 0};
 // ---- fall ---------------------------------------------------------------------
 
 void GameGestor::DeadCaida() {
-    SoundManager::play(world(), "huesos");
-    if (SimpleCamController* cam = camera()) cam->PlayCaida();
+    corvalt::gamelinks::sound(world(), "huesos");
+    corvalt::gamelinks::cameraFall(camera());
     const GesSwitchLV* sw = GesSwitchLV::Instance;
     if (sw && sw->doMision && mapaNow == corvalt::maps::kFood) {
         // The food mission ends as failed, and that is all: taking the
@@ -59,85 +48,82 @@ eng::Sequence GameGestor::fallSequence(bool countInPlace) {
     suspendPlayer();
     if (countInPlace) {
         CalculaVidas();
-        if (UIEffects* fade = FadeBackBlack.get()) fade->DoFadeIn();
+        corvalt::gamelinks::fadeIn(FadeBackBlack);
         co_await eng::wait(1.0);
-        if (corvalt::KelCore* core = corvalt::KelCore::Instance) core->Reload();
-        if (SimpleCamController* cam = camera()) cam->playCaid = false;
+        corvalt::gamelinks::sceneCoreReload();
+        corvalt::gamelinks::cameraFallOver(camera());
         co_return;
     }
     if (eng::AudioCues* audio = world().services().audio) audio->playlistChange("SionSt");
-    if (GesSwitchLV* sw = switcher()) sw->capturado = true;
+    if (GesSwitchLV* sw = switcher()) sw->markCaptured();
     co_await eng::wait(1.4);
-    UIEffects* fade = FadeBackBlack.get();
-    tint(fade, kBlack);
-    if (fade) fade->DoCustomFade(0.0f, 1.0f, 1.8f);
+    tint(FadeBackBlack, kBlack);
+    corvalt::gamelinks::fadeCustom(FadeBackBlack, 0.0f, 1.0f, 1.8f);
     co_await eng::wait(2.0);
-    travel("3StBase");
+    travel(corvalt::maps::kBase);
 }
 
 // ---- toxic gas -------------------------------------------------------------------
 
 void GameGestor::Toxicando() {
-    UIEffects* fade = FadeBackBlack.get();
-    tint(fade, kGreen);
-    if (fade) fade->DoCustomFade(0.0f, 1.0f, 5.0f);
+    tint(FadeBackBlack, kGreen);
+    corvalt::gamelinks::fadeCustom(FadeBackBlack, 0.0f, 1.0f, 5.0f);
     startSequence("Toxicando", toxicSequence());
 }
 
 eng::Sequence GameGestor::toxicSequence() {
     co_await eng::wait(2.4);
     suspendPlayer();
-    SoundManager::play(world(), "huesos");
-    if (SimpleCamController* cam = camera()) cam->PlayToxic();
-    if (GesSwitchLV* sw = switcher()) sw->capturado = true;
+    corvalt::gamelinks::sound(world(), "huesos");
+    corvalt::gamelinks::cameraToxic(camera());
+    if (GesSwitchLV* sw = switcher()) sw->markCaptured();
     co_await eng::wait(1.4);
-    UIEffects* fade = FadeBackBlack.get();
-    tint(fade, kBlack);
-    if (fade) fade->DoCustomFade(0.5f, 1.0f, 1.8f);
+    tint(FadeBackBlack, kBlack);
+    corvalt::gamelinks::fadeCustom(FadeBackBlack, 0.5f, 1.0f, 1.8f);
     co_await eng::wait(1.0);
-    travel("3StBase");
+    travel(corvalt::maps::kBase);
 }
 
 // ---- sleep spray --------------------------------------------------------------------
 
 void GameGestor::SleepMe() {
-    if (UIEffects* fade = FadeBackBlack.get()) fade->TotalBlack();
+    corvalt::gamelinks::totalBlack(FadeBackBlack);
     suspendPlayer();
     startSequence("SleepMe", sleepSequence());
 }
 
 eng::Sequence GameGestor::sleepSequence() {
     suspendPlayer();
-    SoundManager::play(world(), "Latidos");
-    if (GesSwitchLV* sw = switcher()) sw->capturado = true;
+    corvalt::gamelinks::sound(world(), "Latidos");
+    if (GesSwitchLV* sw = switcher()) sw->markCaptured();
     co_await eng::wait(0.1);
-    if (UIEffects* fade = FadeBackBlack.get()) fade->DoCustomFade(fade->alpha(), 1.0f, 0.5f);
+    corvalt::gamelinks::fadeFromHere(FadeBackBlack, 1.0f, 0.5f);
     co_await eng::wait(0.5);
-    travel("3StBase");
+    travel(corvalt::maps::kBase);
 }
 
 // ---- robot bump ------------------------------------------------------------------------
 
 void GameGestor::ChocaRobot(eng::GameObject* robot) {
-    SoundManager::play(world(), "chocque");
+    corvalt::gamelinks::sound(world(), "chocque");
     suspendPlayer();
-    if (SimpleCamController* cam = camera()) cam->LookNPC(robot);
+    corvalt::gamelinks::cameraLookNpc(camera(), robot);
     startSequence("ChocaRobot", robotSequence(eng::Ref<eng::GameObject>(robot)));
 }
 
 eng::Sequence GameGestor::robotSequence(eng::Ref<eng::GameObject> robot) {
     for (int i = 0; i < 4; ++i) {
-        if (SimpleCamController* cam = camera(); cam && robot) cam->LookNPC(robot.get());
+        if (robot) corvalt::gamelinks::cameraLookNpc(camera(), robot.get());
         co_await eng::wait(0.2);
     }
     MenuBotonesAct(true);
     setCameraLook(true);
     co_await eng::wait(0.1);
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->EndCutscene(false);
+    corvalt::gamelinks::endCutscene();
     eng::GameObject* player = elPlayer.get();
-    if (!player) player = corvalt::findPlayerObject(world());
+    if (!player) player = corvalt::gamelinks::playerObject(world());
     if (player)
-        if (corvalt::Salud* salud = player->getComponent<corvalt::Salud>()) salud->chocado = false;
+        corvalt::gamelinks::robotBumpOver(*player);
 }
 
 // ---- boss variants -------------------------------------------------------------------------
@@ -181,11 +167,22 @@ void GameGestor::RotoReloj() {
 void GameGestor::Deetonado() {
     MenuBotonesAct(false);
     log().info("GameGestor:: DrTempo KillTempo(true)");
-    if (SimpleCamController* cam = camera()) cam->ShakeLol();
+    corvalt::gamelinks::cameraShake(camera());
 }
 
 void GameGestor::AIDardo() {
     log().info(carta4 == 1 ? "GameGestor:: StBoss2 DeadPeste" : "GameGestor:: StBoss1 DeadPeste");
+    if (carta4 == 1) {
+        if (eng::GameObject* b = StBoss2.get())
+            if (auto* j = b->getComponentInChildren<corvalt::CtrlJumpTempo>()) j->DeadPeste();
+    } else if (eng::GameObject* b = StBoss1.get()) {
+        if (auto* j = b->getComponentInChildren<corvalt::CtrlJumpPeste>()) j->DeadPeste();
+    }
+}
+
+corvalt::StateController* GameGestor::bossOf(const eng::Ref<eng::GameObject>& boss) {
+    eng::GameObject* o = boss.get();
+    return o ? o->getComponentInChildren<corvalt::StateController>(true) : nullptr;
 }
 
 void GameGestor::kerPeste() {

@@ -2,14 +2,18 @@
 // offer, the game over, cinematic mode, short cutscenes and the endings.
 
 #include "cinematics/simple_cam_controller.h"
+#include "enemies/ctrl_jumpscare.h"
 #include "enemies/gestor_ia.h"
+#include "enemies/state_controller.h"
 #include "engine/audio/audio.h"
 #include "engine/core/trace.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/render/components.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/game_gestor.h"
+#include "game/game_links.h"
 #include "game/ges_switch_lv.h"
 #include "game/ges_time_line.h"
 #include "game/gestor_cut_scn.h"
@@ -17,11 +21,10 @@
 #include "game/saved_keys.h"
 #include "interaction/interaction_manager.h"
 #include "player/keli_player.h"
+#include "services/ads_gestion.h"
 #include "ui/ui_effects.h"
 
 using corvalt::GesSwitchLV;
-using corvalt::InteractionManagerScript;
-using corvalt::SimpleCamController;
 
 namespace {
 
@@ -31,7 +34,7 @@ void show(eng::Ref<eng::GameObject>& object, bool on) {
 
 // Holds the black screen: opaque to opaque, so any fade under way stops.
 void holdBlack(eng::Ref<UIEffects>& fade) {
-    if (UIEffects* f = fade.get()) f->DoCustomFade(1.0f, 1.0f, 0.1f);
+    corvalt::gamelinks::fadeCustom(fade, 1.0f, 1.0f, 0.1f);
 }
 
 }  // namespace
@@ -53,7 +56,7 @@ void GameGestor::CalculaVidas() {
         if (mapaNow == corvalt::maps::kWeapon)
             GameOver();
         else
-            travel("6STWeapon");
+            travel(corvalt::maps::kWeapon);
     } else if (sw->vidasGlobal < 4 || sw->sacaGameOver) {
         StartParty();
     } else {
@@ -83,61 +86,68 @@ void GameGestor::Muerto() {}
 // ---- the night (re)start ---------------------------------------------------------
 
 void GameGestor::StartParty() {
+    // Every night (re)start follows a cinematic's end or a life counted in
+    // place: a skip button still up would skip nothing while the screen
+    // goes black and clears.
+    hideSkip();
     stopSequence("StartParty");
     startSequence("StartParty", startPartySequence());
 }
 
 void GameGestor::InicioSecuenciaGame() {
-    if (UIEffects* fade = FadeBackBlack.get()) fade->DoFadeIn();
+    corvalt::gamelinks::fadeIn(FadeBackBlack);
     StartParty();
 }
 
 eng::Sequence GameGestor::startPartySequence() {
     co_await eng::wait(timeFade);
-    if (UIEffects* fade = FadeBackBlack.get()) fade->DoCustomFade(1.0f, 0.0f, 2.0f);
+    corvalt::gamelinks::fadeCustom(FadeBackBlack, 1.0f, 0.0f, 2.0f);
     ComunFin();
     co_await eng::wait(0.4);
 
-    // The state-machine bosses come with their own issue: until then the
-    // director does the object side and names the state change it asks for.
+    // The bosses start the night on their rounds.
     const GesSwitchLV* sw = GesSwitchLV::Instance;
     if (eng::GameObject* boss = StBoss1.get()) {
-        if (sw && sw->huntDead && mapaNow == corvalt::maps::kEnergy)
-            log().info("GameGestor:: StBoss1 HideHunter");
-        else if (boss->activeInHierarchy())
+        corvalt::StateController* c = bossOf(StBoss1);
+        if (sw && sw->huntDead && mapaNow == corvalt::maps::kEnergy) {
+            if (auto* j = boss->getComponentInChildren<corvalt::CtrlJumpHunter>()) j->HideHunter();
+        } else if (boss->activeInHierarchy() && c && c->initPatrol) {
             log().info("GameGestor:: StBoss1 a patrulla");
+            c->ReiniciaPatrulla();
+        }
     }
     if (eng::GameObject* boss = StBoss2.get()) {
-        if (boss->activeInHierarchy() && mapaNow != corvalt::maps::kWater)
+        corvalt::StateController* c = bossOf(StBoss2);
+        if (boss->activeInHierarchy() && mapaNow != corvalt::maps::kWater) {
             log().info("GameGestor:: StBoss2 a patrulla");
-        else
+            if (c) c->ReiniciaPatrulla();
+        } else {
             log().info("dejemos al boss aturdido");
+            if (c) c->TransitionToState(c->stCinema);
+        }
     }
 
     eng::GameObject* player = elPlayer.get();
-    if (!player) player = corvalt::findPlayerObject(world());
+    if (!player) player = corvalt::gamelinks::playerObject(world());
     if (player) player->setLayer(kPlayerLayer);
 }
 
 // ---- continue offer and game over -------------------------------------------------
 
 void GameGestor::GetOneMore() {
-    if (UIEffects* fade = FadeBackBlack.get()) fade->DoCustomFade(fade->alpha(), 1.0f, 0.2f);
+    corvalt::gamelinks::fadeFromHere(FadeBackBlack, 1.0f, 0.2f);
+    // The question stands alone: the night's message and day line go.
+    LimpiaPistas();
     show(windowAviso, true);
     // The cinematic that counted this life has ended and no night start
     // follows to hide its skip button: it would sit over the window.
-    show(botonSkip, false);
+    hideSkip();
 }
 
 void GameGestor::SiQuiereVideo() {
-    // There is no ad manager yet and every rewarded offer is granted at
-    // once: what its continue reward does runs here directly (time back to
-    // normal, the menu closed, one more life).
-    world().setTimeScale(1.0f);
-    log().info("todo bien");
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->closeMenu();
-    world().setTimeScale(1.0f);
-    ContinuaVida();
+    // The continue is an offer of the ad manager, granted at once: the
+    // level's AdsGestion resumes time, closes the menu and calls ContinuaVida.
+    if (corvalt::AdsGestion* ads = offers()) ads->ShowContinue();
 }
 
 void GameGestor::NoQuiereVideo() {
@@ -146,7 +156,7 @@ void GameGestor::NoQuiereVideo() {
     if (mapaNow == corvalt::maps::kWeapon)
         GameOver();
     else
-        travel("6STWeapon");
+        travel(corvalt::maps::kWeapon);
 }
 
 void GameGestor::ContinuaVida() {
@@ -158,14 +168,16 @@ void GameGestor::ContinuaVida() {
 }
 
 void GameGestor::GameOver() {
-    show(botonSkip, false);
-    // The boss that stages the game over is a state-machine boss, which this
-    // game does not have yet; a missing one (or one without its second
-    // waypoint) must not stop the game over.
-    if (StBoss1)
-        log().info("GameGestor:: StBoss1 al waypoint 1, estado cine");
-    else
+    hideSkip();
+    // The boss that stages the game over waits at its second waypoint; a
+    // missing one (or one without that waypoint) does not stop the game over.
+    if (corvalt::StateController* c = bossOf(StBoss1)) {
+        if (c->waypointCount() > 1)
+            if (eng::NavAgent* a = c->agent.get()) a->warp(c->waypoint(1));
+        c->TransitionToState(c->stCinema);
+    } else {
         log().info("GameGestor:: GameOver sin StBoss1");
+    }
     holdBlack(FadeBackBlack);
     if (eng::AudioCues* audio = world().services().audio) audio->playlistChange(idGamePlay);
     LimpiaPistas();
@@ -179,7 +191,7 @@ void GameGestor::FinalProvisional() {
     gameOver = true;
 }
 
-void GameGestor::VeteNoJuega() { travel("1Menu"); }
+void GameGestor::VeteNoJuega() { travel(corvalt::maps::kMenu); }
 
 // ---- cinematic mode ----------------------------------------------------------------
 
@@ -210,14 +222,12 @@ void GameGestor::ComunFin() {
     MenuBotonesAct(true);
     enCinematica = false;
     if (eng::Camera* cam = pickupCamera.get()) cam->setEnabled(true);
-    if (SimpleCamController* cam = camera()) {
-        cam->setEnabled(true);
-        cam->canLook = true;
-    }
+    corvalt::gamelinks::cameraOn(camera());
+    corvalt::gamelinks::cameraLook(camera(), true);
     MostrarBotonesInterfaz(true);
     MenuBotonesAct(true);
-    show(botonSkip, false);
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->EndCutscene(false);
+    hideSkip();
+    corvalt::gamelinks::endCutscene();
 }
 
 void GameGestor::MueveDeNuevoBoses() { ComunFin(); }
@@ -230,8 +240,13 @@ eng::Sequence GameGestor::activaSkipeSequence() {
     show(botonSkip, true);
 }
 
-void GameGestor::SaltarCinema() {
+void GameGestor::hideSkip() {
+    stopSequence("activaSkipe");
     show(botonSkip, false);
+}
+
+void GameGestor::SaltarCinema() {
+    hideSkip();
     if (corvalt::GesTimeLine* player = camTrailer.get())
         player->FinCine();
     else
@@ -241,7 +256,7 @@ void GameGestor::SaltarCinema() {
 void GameGestor::IniciCutScn() {
     // The AI manager lets a cutscene start only while nobody chases the
     // player; a scene without one has nobody to chase him.
-    if (const GestorIA* ai = GestorIA::Instance; ai && !ai->mePuedoEsconde) return;
+    if (!corvalt::gamelinks::mayHide()) return;
     MenuBotonesAct(false);
     suspendPlayer();
     setCameraLook(false);
@@ -250,17 +265,17 @@ void GameGestor::IniciCutScn() {
 void GameGestor::FinCutScene() {
     if (GestorCutScn* cut = cutScMapa.get()) cut->cutsceneHasPlayed = false;
     MenuBotonesAct(true);
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->EndCutscene(false);
+    corvalt::gamelinks::endCutscene();
     setCameraLook(true);
 }
 
 // ---- endings -------------------------------------------------------------------------
 
 void GameGestor::superFin() {
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->BeginCutscene(false);
+    corvalt::gamelinks::beginCutscene();
     LimpiaPistas();
     suspendPlayer();
-    if (UIEffects* fade = FadeBackBlack.get()) fade->DoFadeIn();
+    corvalt::gamelinks::fadeIn(FadeBackBlack);
     if (GesSwitchLV* sw = switcher()) sw->finCorpx = true;
     CineEscena(kFinalCinematic);
 }

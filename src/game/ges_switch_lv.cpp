@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "cinematics/simple_cam_controller.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/trace.h"
@@ -11,12 +10,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/game_gestor.h"
+#include "game/game_links.h"
 #include "game/map_numbers.h"
+#include "game/maps_table.h"
 #include "game/saved_keys.h"
-#include "input/touch_actions.h"
-#include "interaction/interaction_manager.h"
-#include "player/keli_player.h"
-#include "ui/ui_effects.h"
+#include "ui/ui_effects.h"  // the type of the scene-set `mFade`; calls go through game_links
 
 namespace corvalt {
 
@@ -24,13 +22,11 @@ namespace {
 
 // The interaction manager's cutscene bracket plus the director's skip button.
 void suspendAndSkip(GameGestor* director) {
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->BeginCutscene(false);
+    gamelinks::beginCutscene();
     if (director) director->activaSkipe();
 }
 
-void suspendOnly() {
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->BeginCutscene(false);
-}
+void suspendOnly() { gamelinks::beginCutscene(); }
 
 }  // namespace
 
@@ -142,6 +138,16 @@ void GesSwitchLV::LanzaMapa(const std::string& sceneName) {
     startSequence("CambiaEscena", CambiaEscena(sceneName));
 }
 
+void GesSwitchLV::travelToMap(int number) {
+    const std::string scene = MapsTable::of(world()).sceneOf(number);
+    if (scene.empty()) {
+        log().warning("GesSwitchLV:: map " + std::to_string(number) + " has no scene in " + MapsTable::kPath +
+                      "; nothing is loaded");
+        return;
+    }
+    LanzaMapa(scene);
+}
+
 eng::Sequence GesSwitchLV::CambiaEscena(std::string sceneName) {
     SavedKeys(world()).save();
     co_await eng::wait(1.0f);
@@ -171,66 +177,26 @@ void GesSwitchLV::OnSceneLoaded(const std::string& sceneName) {
     doMision = tipoMision == 1;
     setCanvas(true);
 
-    GameGestor* director = GameGestor::Instance;
-    if (sceneName == "0Carga") {
-        if (UIEffects* fade = mFade.get()) fade->DoFadeOut();
-        startSequence("QuitaCanvas", CanvasOffAfter(kFadeInSeconds));
-    } else if (sceneName == "1Menu") {
-        mapaCarga = maps::kMenu;
-        ResetEstados();
-        QuitoFade();
-    } else if (sceneName == "2StSewer") {
-        mapaCarga = maps::kSewer;
-        IniciaLlegada(3, 1, "welcome2");
-    } else if (sceneName == "3StBase") {
-        mapaCarga = maps::kBase;
-        LoadSaved();
-        // A prisoner's arrival comes before the commander's first talk: the
-        // infirmary cinematic is what counts the life the fall cost, and the
-        // commander still greets the player on the next free arrival.
-        if (tipoMision == 1)
-            IniciaLlegada(3, 17, "welcome1");
-        else if (capturado)
-            IniciaLlegada(3, 7, "welcome6");
-        else if (!vistoComander)
-            IniciaLlegada(3, 9, "welcome1");
-        else
-            IniciaLlegada(3, 3, "welcome1");
-    } else if (sceneName == "4StFood") {
-        mapaCarga = maps::kFood;
-        LoadSaved();
-        IniciaLlegada(1, 4, "welcome4");
-    } else if (sceneName == "5StEnergy") {
-        mapaCarga = maps::kEnergy;
-        if (director) director->mapaNow = maps::kEnergy;
-        LoadSaved();
-        IniciaLlegada(1, 5, "welcome3");
-    } else if (sceneName == "6STWeapon") {
-        mapaCarga = maps::kWeapon;
-        LoadSaved();
-        if (capturado && !NuevoFinal)
-            IniciaLlegada(3, 8, "msgCapture");
-        else if (!NuevoFinal)
-            IniciaLlegada(3, 6, "welcome5");
-        else if (!finCorpx)
-            IniciaLlegada(2, 12, "welcome5");
-        else
-            IniciaLlegada(2, 16, "welcome5");
-    } else if (sceneName == "TempoMap" || sceneName == "TempoMapPath") {
-        mapaCarga = maps::kTempo;
-        if (director) director->mapaNow = maps::kTempo;
-        LoadSaved();
-        IniciaLlegada(1, 20, "welcome3");
-    } else if (sceneName == "7StWater" || sceneName == "7StWaterVictor") {
-        mapaCarga = maps::kWater;
-        if (director) director->mapaNow = maps::kWater;
-        LoadSaved();
-        IniciaLlegada(1, 22, "welcome7");
-    } else {
+    const MapsTable::Map* map = MapsTable::of(world()).byScene(sceneName);
+    if (map == nullptr) {
         // No arrival for this scene: nothing to place or play, but the
         // loading screen must not stay over it.
         log().info("GesSwitchLV:: no arrival for scene '" + sceneName + "'");
         QuitoFade();
+    } else if (map->role == MapsTable::Role::Loading) {
+        gamelinks::fadeOut(mFade);
+        startSequence("QuitaCanvas", CanvasOffAfter(kFadeInSeconds));
+    } else if (map->role == MapsTable::Role::Menu) {
+        mapaCarga = map->number;
+        ResetEstados();
+        QuitoFade();
+    } else {
+        mapaCarga = map->number;
+        if (map->directorMap)
+            if (GameGestor* director = GameGestor::Instance) director->setMapaNow(map->number);
+        if (map->loadSaved) LoadSaved();
+        if (const MapsTable::Arrival* a = map->arrivalFor(runState()))
+            IniciaLlegada(a->delay, a->cinematic, a->key);
     }
     loadingMap = false;
     changing_ = false;
@@ -259,7 +225,7 @@ eng::Sequence GesSwitchLV::Llegada(float delay, int cinematica, std::string key)
         // player on: that change owns the loading screen now.
         if (changing_) co_return;
     }
-    if (UIEffects* fade = mFade.get()) fade->DoCustomFade(1.0f, 0.0f, kFadeOutSeconds);
+    gamelinks::fadeCustom(mFade, 1.0f, 0.0f, kFadeOutSeconds);
     co_await eng::wait(kCanvasAfterCinematic);
     setCanvas(false);
 }
@@ -269,105 +235,57 @@ void GesSwitchLV::arrivalByMap() {
     if (!director && mapaCarga != maps::kMenu)
         log().warning("GesSwitchLV:: no GameGestor in this scene; the arrival on map " + std::to_string(mapaCarga) +
                       " sets no director state");
-    PlayerStart* start = nullptr;
-    if (director) start = director->miInicio.get();
-    if (!start) start = world().findObjectOfType<PlayerStart>();
-    auto placePlayer = [&](void (PlayerStart::*spot)()) {
-        if (start)
-            (start->*spot)();
-        else
+    auto placePlayer = [&](const std::string& spot) {
+        if (!gamelinks::placePlayer(world(), director, spot))
             log().warning("GesSwitchLV:: no PlayerStart in this scene; the player stays where he is");
     };
 
-    switch (mapaCarga) {
-        case maps::kMenu:
-            log().info("Nos vamos al loading");
-            ResetEstados();
-            QuitoFade();
-            if (director) director->mapaNow = maps::kMenu;
-            break;
-        case maps::kSewer:
-            if (director)
-                if (UIEffects* fade = director->cinemaFondo.get()) fade->DoFadeIn();
-            suspendAndSkip(director);
-            if (director) {
-                director->mapaNow = maps::kSewer;
-                director->idGamePlay = "Sewers";
-            }
-            setFrase("welcome2");
-            break;
-        case maps::kBase:
-            if (capturado) {
-                if (director) director->Muerto();
-                placePlayer(&PlayerStart::Enfermos);
-            } else {
-                placePlayer(&PlayerStart::NoEnfermo);
-            }
-            suspendAndSkip(director);
-            if (director) director->mapaNow = maps::kBase;
-            // The captured greeting stays: the capture's arrival is the one
-            // that greets the prisoner in the infirmary.
-            if (!capturado) setFrase("welcome1");
-            CheckItems();
-            if (director) director->idGamePlay = "SionSt";
-            break;
-        case maps::kFood:
-            if (director) director->idGamePlay = "RossemSt";
-            suspendAndSkip(director);
-            if (director) {
-                director->mapaNow = maps::kFood;
-                director->CheckTempo();
-            }
-            CheckItems();
-            break;
-        case maps::kEnergy:
-            if (director) director->idGamePlay = "TerminusST";
-            suspendAndSkip(director);
-            if (director) director->mapaNow = maps::kEnergy;
-            CheckItems();
-            break;
-        case maps::kWeapon:
-            // The game over plays the map's playlist clip, so it is set first.
-            if (director) director->idGamePlay = "StGaia";
-            if (sacaGameOver) {
-                suspendOnly();
-                if (director) {
-                    director->mapaNow = maps::kWeapon;
-                    director->GameOver();
-                }
-                break;
-            }
-            if (!finCorpx) {
-                if (capturado && !NuevoFinal) {
-                    if (director) director->Muerto();
-                    placePlayer(&PlayerStart::Prision);
-                    suspendAndSkip(director);
-                } else if (!NuevoFinal) {
-                    placePlayer(&PlayerStart::NoEnfermo);
-                    suspendAndSkip(director);
-                } else {
-                    suspendOnly();
-                }
-            }
-            if (director) director->mapaNow = maps::kWeapon;
-            CheckItems();
-            break;
-        case maps::kTempo:
-            if (director) director->idGamePlay = "TerminusST";
-            suspendAndSkip(director);
-            if (director) director->mapaNow = maps::kTempo;
-            break;
-        case maps::kWater:
-            suspendAndSkip(director);
-            if (director) {
-                director->idGamePlay = "Tension";
-                director->mapaNow = maps::kWater;
-                director->CheckTempoWater();
-            }
-            break;
-        default:
-            break;
+    const MapsTable::Map* map = MapsTable::of(world()).byNumber(mapaCarga);
+    if (map == nullptr) return;
+    if (map->role == MapsTable::Role::Menu) {
+        log().info("Nos vamos al loading");
+        ResetEstados();
+        QuitoFade();
+        if (director) director->setMapaNow(map->number);
+        return;
     }
+    // The game over plays the map's playlist clip, so the music is set first.
+    if (director && !map->music.empty()) director->setMusica(map->music);
+    if (map->gameOver && sacaGameOver) {
+        suspendOnly();
+        if (director) {
+            director->setMapaNow(map->number);
+            director->GameOver();
+        }
+        return;
+    }
+    if (map->cinemaFade && director) gamelinks::fadeIn(director->cinemaFondo);
+    if (const MapsTable::Placement* p = map->placementFor(runState())) {
+        if (p->dead && director) director->Muerto();
+        if (!p->start.empty()) placePlayer(p->start);
+        if (p->suspend == MapsTable::Suspend::Skip) suspendAndSkip(director);
+        if (p->suspend == MapsTable::Suspend::Only) suspendOnly();
+        if (director) director->setMapaNow(map->number);
+        if (!p->text.empty()) setFrase(p->text);
+    } else if (director) {
+        director->setMapaNow(map->number);
+    }
+    for (const std::string& check : map->after) {
+        if (!director) break;
+        if (check == "CheckTempo") director->CheckTempo();
+        if (check == "CheckTempoWater") director->CheckTempoWater();
+    }
+    if (map->checkItems) CheckItems();
+}
+
+MapsTable::RunState GesSwitchLV::runState() const {
+    MapsTable::RunState run;
+    run.mission = tipoMision == 1;
+    run.captured = capturado;
+    run.commanderSeen = vistoComander;
+    run.newEnding = NuevoFinal;
+    run.finalRunning = finCorpx;
+    return run;
 }
 
 // ---- tools ---------------------------------------------------------------------------------
@@ -390,10 +308,10 @@ void GesSwitchLV::SaveLure(eng::GameObject* obj, int slot) {
 
 namespace {
 
-eng::GameObject* toolObject(const GesSwitchLV& self, eng::Ref<eng::GameObject> InteractionManagerScript::*field,
-                            const char* what) {
-    InteractionManagerScript* im = InteractionManagerScript::Instance;
-    eng::GameObject* obj = im ? (im->*field).get() : nullptr;
+using gamelinks::Tool;
+
+eng::GameObject* toolObject(const GesSwitchLV& self, Tool which, const char* what) {
+    eng::GameObject* obj = gamelinks::tool(which);
     if (!obj)
         self.log().warning(std::string("GesSwitchLV:: no ") + what +
                            " object on the interaction manager of this scene");
@@ -410,13 +328,13 @@ void placeAt(eng::GameObject* obj, float x, float y, float z) {
 
 void GesSwitchLV::LoadSaved() {
     if (lureInPose)
-        placeAt(toolObject(*this, &InteractionManagerScript::lureDoll, "lure doll"), lureSave_x, lureSave_y,
+        placeAt(toolObject(*this, Tool::LureDoll, "lure doll"), lureSave_x, lureSave_y,
                 lureSave_z);
     if (MaskTirada)
-        placeAt(toolObject(*this, &InteractionManagerScript::MaskHunter, "hunter mask"), maskHunSave_x,
+        placeAt(toolObject(*this, Tool::HunterMask, "hunter mask"), maskHunSave_x,
                 maskHunSave_y, maskHunSave_z);
     if (PistoTirada)
-        placeAt(toolObject(*this, &InteractionManagerScript::PistolDardo, "pistol"), pistoSave_x, pistoSave_y,
+        placeAt(toolObject(*this, Tool::Pistol, "pistol"), pistoSave_x, pistoSave_y,
                 pistoSave_z);
 }
 
@@ -424,15 +342,15 @@ void GesSwitchLV::CheckItems() {
     if (doMision && mapaCarga == maps::kFood) pistoTengo = true;
     if (lureDoll) DameLure();
     if (MaskHunter) {
-        if (eng::GameObject* mask = toolObject(*this, &InteractionManagerScript::MaskHunter, "hunter mask")) {
+        if (eng::GameObject* mask = toolObject(*this, Tool::HunterMask, "hunter mask")) {
             mask->setActive(true);
-            InteractionManagerScript::Instance->holdObjectFromGameLoad(mask);
+            gamelinks::holdFromGameLoad(mask);
             if (auto* a = mask->getComponent<eng::Animator>()) a->setEnabled(false);
             if (auto* c = mask->getComponent<eng::ClipPlayer>()) c->setEnabled(false);
         }
     }
     if (pistoTengo) {
-        if (eng::GameObject* pistol = toolObject(*this, &InteractionManagerScript::PistolDardo, "pistol")) {
+        if (eng::GameObject* pistol = toolObject(*this, Tool::Pistol, "pistol")) {
             pistol->setActive(true);
             // The weapon handler arrives with the weapons; until then the
             // pistol is only put in hand.
@@ -440,18 +358,18 @@ void GesSwitchLV::CheckItems() {
                 log().info("GesSwitchLV:: no ManejoArma on '" + pistol->name() + "'; the pistol is not equipped");
             else
                 world().registry().sendMessage(*pistol, "CheckSiTengo");
-            InteractionManagerScript::Instance->holdObjectFromGameLoad(pistol);
+            gamelinks::holdFromGameLoad(pistol);
         }
     }
     if (maskPeste) SetPetMask();
 }
 
 void GesSwitchLV::DameLure() {
-    eng::GameObject* doll = toolObject(*this, &InteractionManagerScript::lureDoll, "lure doll");
+    eng::GameObject* doll = toolObject(*this, Tool::LureDoll, "lure doll");
     if (!doll) return;
     doll->setActive(true);
     doll->setTag("Untagged");
-    InteractionManagerScript::Instance->holdObjectFromGameLoad(doll);
+    gamelinks::holdFromGameLoad(doll);
     if (world().registry().sendMessage(*doll, "PickSize") == 0)
         log().info("GesSwitchLV:: no CambiaSize on '" + doll->name() + "'; the lure keeps its scale");
 }
@@ -459,8 +377,7 @@ void GesSwitchLV::DameLure() {
 void GesSwitchLV::SetPetMask() {
     maskPeste = true;
     if (mapaCarga == maps::kTempo) return;
-    if (TouchActions* touch = world().findObjectOfType<TouchActions>(true))
-        if (eng::GameObject* button = touch->btnMask.get()) button->setActive(true);
+    gamelinks::showMaskButton(world());
 }
 
 void GesSwitchLV::MaskPuesta(bool on) { maskPuesta = on; }
@@ -469,12 +386,7 @@ void GesSwitchLV::ConfigTerminus() {
     const int level = SavedKeys(world()).get(keys::LevelCargado);
     if (level >= 2) {
         vistoComander = haveInsulating = have4Cable = verjaOpen = true;
-        if (SimpleCamController* cam = SimpleCamController::Instance) {
-            cam->SetPesteMask();
-        } else {
-            MaskHunter = false;
-            SetPetMask();
-        }
+        if (!gamelinks::plagueMaskByCamera()) plagueMaskGiven();
     }
     if (level >= 3) kernPeste = kernHunter = antidoto = true;
 }
@@ -484,16 +396,16 @@ void GesSwitchLV::ConfigTerminus() {
 void GesSwitchLV::MetoFade() {
     log().info("Mete fade");
     stopSequence("QuitaCanvas");
+    // The greeting of the map being left is not the next one's: the screen
+    // stays without a line until the new arrival sets its own.
+    if (eng::Text* frase = miFrase.get()) frase->text.clear();
     setCanvas(true);
-    if (UIEffects* fade = mFade.get()) {
-        // A fade still clearing the screen gives way to the new black.
-        fade->stopAllSequences();
-        fade->DoFadeIn();
-    }
+    // A fade still clearing the screen gives way to the new black.
+    gamelinks::restartFadeIn(mFade);
 }
 
 void GesSwitchLV::QuitoFade() {
-    if (UIEffects* fade = mFade.get()) fade->DoCustomFade(1.0f, 0.0f, kFadeOutSeconds);
+    gamelinks::fadeCustom(mFade, 1.0f, 0.0f, kFadeOutSeconds);
     // The canvas goes once the fade has shown.
     startSequence("QuitaCanvas", CanvasOffAfter(kFadeOutSeconds));
 }

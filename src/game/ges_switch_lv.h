@@ -18,6 +18,7 @@
 #include "engine/level/registry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/single_instance.h"
+#include "game/maps_table.h"
 
 namespace eng {
 class Canvas;
@@ -48,11 +49,15 @@ public:
     // (from this call until the new scene has loaded and its arrival has been
     // handled) a second call starts nothing and logs a line.
     void LanzaMapa(const std::string& sceneName);
+    // LanzaMapa to the first scene of map `number` in the maps table; a
+    // number the table lacks logs a line and loads nothing.
+    void travelToMap(int number);
     bool cambiandoMapa() const { return changing_; }
     // The cinematic the latest arrival asked the director for; -1 while it
     // has asked none (or will ask none, as before the game over).
     int cinematicaPedida() const { return asked_; }
-    // What the scene-loaded notification runs: the arrival table.
+    // What the scene-loaded notification runs: the arrival of the scene's
+    // map in the maps table (data/maps.json).
     void OnSceneLoaded(const std::string& sceneName);
     // Starts the arrival sequence (delay seconds, cinematic number, loading
     // text key), unless one was already started in this notification.
@@ -80,6 +85,16 @@ public:
 
     // ---- the run ----
     void ResetEstados();
+    // The player was captured (or died by a fall, gas or sleep): he arrives
+    // as a prisoner.
+    void markCaptured() { capturado = true; }
+    // The commander's cinematic has been seen.
+    void markCommanderSeen() { vistoComander = true; }
+    // The camera director's plague mask replaces the hunter mask.
+    void plagueMaskGiven() {
+        MaskHunter = false;
+        SetPetMask();
+    }
 
     // ---- scene-set references ----
     eng::Ref<UIEffects> mFade;     // full-screen loading fade
@@ -147,6 +162,7 @@ private:
     eng::Sequence Llegada(float delay, int cinematica, std::string key);
     eng::Sequence CanvasOffAfter(float seconds);
     void arrivalByMap();
+    MapsTable::RunState runState() const;
     void setCanvas(bool on);
     void setFrase(const std::string& key);
     void setLives(int lives, const char* why);

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
-#include "cinematics/simple_cam_controller.h"
 #include "engine/core/log.h"
 #include "engine/anim/camera_rig.h"
 #include "engine/anim/timeline.h"
@@ -11,7 +11,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/trace.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/physics/character_controller.h"
 #include "engine/render/components.h"
 #include "engine/render/material.h"
 #include "engine/scene/game_object.h"
@@ -19,9 +18,10 @@
 #include "engine/core/services.h"
 #include "engine/ui/canvas.h"
 #include "game/game_gestor.h"
+#include "game/game_links.h"
 #include "game/ges_switch_lv.h"
-#include "ui/kel_hud.h"
-#include "ui/ui_effects.h"
+#include "game/map_numbers.h"
+#include "game/maps_table.h"
 
 namespace corvalt {
 
@@ -29,39 +29,77 @@ namespace {
 
 using Slot = eng::Ref<eng::TimelineDirector> GesTimeLine::*;
 
+// What a cinematic's end does, step by step in the order listed.
+enum class End {
+    Log,             // a log line (text)
+    Night,           // the night's start with message `text`
+    CinemaFadeOut,   // the director's cinema fade out
+    BlackFadeOut,    // the director's black fade out
+    BrainOff,        // camera brain off
+    TravelToBase,
+    AudioFade,       // `miaudio` fades out
+    FoodCountdown,   // in mission mode, the food mission's countdown
+    FoodEnd,         // the food mission's end panel
+    GaiaCheck,
+    CountLife,       // the director counts a life
+    CaptureText,     // the director's capture message `text`
+    Text,            // the director's message `text`
+    GameMusic,       // gameplay music
+    ChaseMusic,
+    DayLine,         // the day line after a capture
+    CommanderSeen,   // the switcher remembers it, the figure comes back
+    LeaveCinema,     // the director leaves cinematic mode (bosses move again)
+    CommonEnd,       // the director's common end of cinematic mode
+    FinalEnd,        // the director's provisional final
+    HudOn,
+    PlayerToCamera,
+};
+struct Step {
+    End what;
+    const char* text = nullptr;
+};
+
 struct Row {
     int played;  // the number the cinematic runs as
     Slot slot;
     const char* name;
+    std::vector<Step> end;
 };
 
 // Index = the number asked for; played 0 = not in the table.
 const std::array<Row, 23>& table() {
+    using E = End;
     static const std::array<Row, 23> rows{{
-        {0, nullptr, ""},
-        {1, &GesTimeLine::vdIntro, "vdIntro"},
-        {2, &GesTimeLine::vdStSewer, "vdStSewer"},
-        {3, &GesTimeLine::vdStBase, "vdStBase"},
-        {4, &GesTimeLine::vdStFood, "vdStFood"},
-        {5, &GesTimeLine::vdStEnergy, "vdStEnergy"},
-        {6, &GesTimeLine::vdStWeapon, "vdStWeapon"},
-        {7, &GesTimeLine::vdStCaida, "vdStCaida"},
-        {8, &GesTimeLine::vsStCapture, "vsStCapture"},
-        {9, &GesTimeLine::videoComander, "videoComander"},
-        {10, &GesTimeLine::videoHunter, "videoHunter"},
-        {11, &GesTimeLine::vdLibera100, "vdLibera100"},
-        {12, &GesTimeLine::vdNewEnding, "vdNewEnding"},
-        {13, &GesTimeLine::video3Kernel, "video3Kernel"},
-        {14, &GesTimeLine::vsGameOver, "vsGameOver"},
-        {15, &GesTimeLine::videoRata, "videoRata"},
-        {16, &GesTimeLine::videoFinCorp, "videoFinCorp"},
-        {17, &GesTimeLine::videoMision, "videoMision"},
-        {18, &GesTimeLine::vdComanHero, "vdComanHero"},
-        {0, nullptr, ""},
-        // The clock-boss map tells its arrival with the energy station's slot.
-        {5, &GesTimeLine::vdStEnergy, "vdStEnergy"},
-        {21, &GesTimeLine::vdDrTempo, "vdDrTempo"},
-        {22, &GesTimeLine::vdWater, "vdWater"},
+        {0, nullptr, "", {}},
+        {1, &GesTimeLine::vdIntro, "vdIntro", {{E::CinemaFadeOut}, {E::Night, "welcome2"}}},
+        {2, &GesTimeLine::vdStSewer, "vdStSewer",
+         {{E::CinemaFadeOut}, {E::Log, "vamos a base"}, {E::TravelToBase}, {E::BrainOff}}},
+        {3, &GesTimeLine::vdStBase, "vdStBase", {{E::Log, "cine1"}, {E::AudioFade}, {E::Night, "welcome1"}}},
+        {4, &GesTimeLine::vdStFood, "vdStFood",
+         {{E::Log, "cinealimentos"}, {E::Night, "welcome4"}, {E::FoodCountdown}}},
+        {5, &GesTimeLine::vdStEnergy, "vdStEnergy", {{E::Night, "welcome3"}}},
+        {6, &GesTimeLine::vdStWeapon, "vdStWeapon", {{E::Night, "welcome5"}, {E::GaiaCheck}}},
+        {7, &GesTimeLine::vdStCaida, "vdStCaida",
+         {{E::Log, "cineCaida"}, {E::CountLife}, {E::CaptureText, "puz3Fall"}}},
+        {8, &GesTimeLine::vsStCapture, "vsStCapture",
+         {{E::Log, "cinepture"}, {E::GaiaCheck}, {E::CountLife}, {E::Text, "msgCapture"}, {E::GameMusic},
+          {E::DayLine}}},
+        {9, &GesTimeLine::videoComander, "videoComander", {{E::Night, "welcome1"}, {E::CommanderSeen}}},
+        {10, &GesTimeLine::videoHunter, "videoHunter", {}},
+        {11, &GesTimeLine::vdLibera100, "vdLibera100", {{E::LeaveCinema}, {E::BrainOff}}},
+        {12, &GesTimeLine::vdNewEnding, "vdNewEnding", {{E::GaiaCheck}, {E::Night, "welcome5"}}},
+        {13, &GesTimeLine::video3Kernel, "video3Kernel", {{E::Night, "VesGaia"}}},
+        {14, &GesTimeLine::vsGameOver, "vsGameOver", {{E::FinalEnd}}},
+        {15, &GesTimeLine::videoRata, "videoRata", {{E::BlackFadeOut}, {E::CommonEnd}, {E::BrainOff}}},
+        {16, &GesTimeLine::videoFinCorp, "videoFinCorp", {{E::FoodEnd}}},
+        {17, &GesTimeLine::videoMision, "videoMision", {{E::Night, "welcome1"}}},
+        {18, &GesTimeLine::vdComanHero, "vdComanHero", {{E::FoodEnd}}},
+        {0, nullptr, "", {}},
+        // The clock-boss map tells its arrival with the energy station's
+        // slot, and ends as 5 does.
+        {5, &GesTimeLine::vdStEnergy, "vdStEnergy", {}},
+        {21, &GesTimeLine::vdDrTempo, "vdDrTempo", {{E::HudOn}, {E::PlayerToCamera}, {E::ChaseMusic}}},
+        {22, &GesTimeLine::vdWater, "vdWater", {{E::Night, "welcome7"}, {E::Log, "terminado water"}}},
     }};
     return rows;
 }
@@ -184,96 +222,59 @@ void GesTimeLine::FinCine() {
 }
 
 void GesTimeLine::endAction(int n) {
+    const Row* row = rowFor(n);
+    if (row == nullptr) return;
     GameGestor* d = director();
-    switch (n) {
-        case 1:
-            cinemaFadeOut();
-            nightStart("welcome2");
-            break;
-        case 2:
-            cinemaFadeOut();
-            log().info("vamos a base");
-            travelToBase();
-            brain(false);
-            break;
-        case 3:
-            log().info("cine1");
-            startAudioFade();
-            nightStart("welcome1");
-            break;
-        case 4:
-            log().info("cinealimentos");
-            nightStart("welcome4");
-            if (GesSwitchLV::Instance && GesSwitchLV::Instance->doMision) foodMission("Contador");
-            break;
-        case 5:
-            nightStart("welcome3");
-            break;
-        case 6:
-            nightStart("welcome5");
-            gaiaCheck();
-            break;
-        case 7:
-            log().info("cineCaida");
-            if (d) {
-                d->MuertoSewer();
-                d->SacaTxTCaptura("puz3Fall");
-            }
-            break;
-        case 8:
-            log().info("cinepture");
-            gaiaCheck();
-            if (d) {
-                d->MuertoSewer();
-                d->SacaTexto("msgCapture");
-                d->CambioAudio(false);
-                d->CapturHerido(false);
-            }
-            break;
-        case 9:
-            nightStart("welcome1");
-            if (GesSwitchLV::Instance) GesSwitchLV::Instance->vistoComander = true;
-            if (Comander) Comander->setActive(true);
-            break;
-        case 10:
-            break;
-        case 11:
-            if (d) d->MueveDeNuevoBoses();
-            brain(false);
-            break;
-        case 12:
-            gaiaCheck();
-            nightStart("welcome5");
-            break;
-        case 13:
-            nightStart("VesGaia");
-            break;
-        case 14:
-            if (d) d->FinalProvisional();
-            break;
-        case 15:
-            if (d && d->FadeBackBlack) d->FadeBackBlack->DoFadeOut();
-            if (d) d->ComunFin();
-            brain(false);
-            break;
-        case 16:
-        case 18:
-            foodMission("FinOkCine");
-            break;
-        case 17:
-            nightStart("welcome1");
-            break;
-        case 21:
-            hudCanvas(true);
-            playerToCamera();
-            if (d) d->CambioAudio(true);
-            break;
-        case 22:
-            nightStart("welcome7");
-            log().info("terminado water");
-            break;
-        default:
-            break;
+    for (const Step& step : row->end) {
+        switch (step.what) {
+            case End::Log: log().info(step.text); break;
+            case End::Night: nightStart(step.text); break;
+            case End::CinemaFadeOut: cinemaFadeOut(); break;
+            case End::BlackFadeOut:
+                if (d) gamelinks::fadeOut(d->FadeBackBlack);
+                break;
+            case End::BrainOff: brain(false); break;
+            case End::TravelToBase: travelToBase(); break;
+            case End::AudioFade: startAudioFade(); break;
+            case End::FoodCountdown:
+                if (GesSwitchLV::Instance && GesSwitchLV::Instance->doMision) foodMission("Contador");
+                break;
+            case End::FoodEnd: foodMission("FinOkCine"); break;
+            case End::GaiaCheck: gaiaCheck(); break;
+            case End::CountLife:
+                if (d) d->MuertoSewer();
+                break;
+            case End::CaptureText:
+                if (d) d->SacaTxTCaptura(step.text);
+                break;
+            case End::Text:
+                if (d) d->SacaTexto(step.text);
+                break;
+            case End::GameMusic:
+                if (d) d->CambioAudio(false);
+                break;
+            case End::ChaseMusic:
+                if (d) d->CambioAudio(true);
+                break;
+            case End::DayLine:
+                if (d) d->CapturHerido(false);
+                break;
+            case End::CommanderSeen:
+                if (GesSwitchLV* s = GesSwitchLV::Instance) s->markCommanderSeen();
+                if (Comander) Comander->setActive(true);
+                break;
+            case End::LeaveCinema:
+                if (d) d->MueveDeNuevoBoses();
+                break;
+            case End::CommonEnd:
+                if (d) d->ComunFin();
+                break;
+            case End::FinalEnd:
+                if (d) d->FinalProvisional();
+                break;
+            case End::HudOn: hudCanvas(true); break;
+            case End::PlayerToCamera: playerToCamera(); break;
+        }
     }
 }
 
@@ -288,7 +289,7 @@ void GesTimeLine::nightStart(const std::string& k) {
     d->SacaTexto(k);
     d->InicioSecuenciaGame();
     d->CambioAudio(false);
-    if (d->mapaNow != kWaterMap) return;
+    if (d->mapaNow != maps::kWater) return;
     // The water boss goes back to its start for the new night.
     if (mCtrl) {
         if (auto* agent = mCtrl->getComponent<eng::NavAgent>()) agent->setEnabled(true);
@@ -305,14 +306,14 @@ void GesTimeLine::nightStart(const std::string& k) {
 
 void GesTimeLine::cinemaFadeOut() {
     if (GameGestor* d = director())
-        if (UIEffects* fade = d->cinemaFondo.get()) fade->DoFadeOut();
+        gamelinks::fadeOut(d->cinemaFondo);
 }
 
 void GesTimeLine::travelToBase() {
     if (GesSwitchLV* s = GesSwitchLV::Instance)
-        s->LanzaMapa("3StBase");
+        s->travelToMap(maps::kBase);
     else
-        log().info("GesTimeLine: sin GesSwitchLV para ir a 3StBase");
+        log().info("GesTimeLine: sin GesSwitchLV para ir a " + MapsTable::of(world()).sceneOf(maps::kBase));
 }
 
 void GesTimeLine::foodMission(const char* op) {
@@ -320,18 +321,7 @@ void GesTimeLine::foodMission(const char* op) {
         log().info(std::string("GesTimeLine: sin GesFoodMision para ") + op);
 }
 
-void GesTimeLine::playerToCamera() {
-    SimpleCamController* cam = SimpleCamController::instance();
-    if (cam == nullptr) return;
-    if (eng::GameObject* player = cam->player.get()) {
-        const eng::Vec3 at = cam->transform().position();
-        if (auto* cc = player->getComponent<eng::CharacterController>())
-            cc->teleport(at);
-        else
-            player->transform().setPosition(at);
-    }
-    cam->UpdateCameraToCurrentRotation();
-}
+void GesTimeLine::playerToCamera() { gamelinks::playerToCamera(); }
 
 void GesTimeLine::gaiaCheck() {
     if (!puzGaia || world().registry().sendMessage(*puzGaia, "Revisame") == 0)
@@ -385,8 +375,7 @@ void GesTimeLine::hudCanvas(bool on) {
             canvas->setEnabled(on);
             return;
         }
-    if (KelHud* hud = KelHud::Instance)
-        if (auto* canvas = hud->gameObject().getComponent<eng::Canvas>()) canvas->setEnabled(on);
+    gamelinks::hudCanvas(on);
 }
 
 void GesTimeLine::startAudioFade() {

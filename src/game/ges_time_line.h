@@ -124,7 +124,6 @@ public:
 
     static constexpr float kAudioFadeSeconds = 2.0f;
     static constexpr float kCinemaFieldOfView = 60.0f;
-    static constexpr int kWaterMap = 8;
 
 private:
     void endAction(int n);

@@ -2,11 +2,10 @@
 
 #include <string>
 
-#include "effects/force_look_me.h"
-#include "enemies/gestor_ia.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "game/game_gestor.h"
+#include "game/game_links.h"
 
 void GestorCutScn::describe(eng::TypeBuilder<GestorCutScn>& t) {
     t.field("cutsceneHasPlayed", &GestorCutScn::cutsceneHasPlayed)
@@ -15,9 +14,7 @@ void GestorCutScn::describe(eng::TypeBuilder<GestorCutScn>& t) {
         .op("CutSceneFast", &GestorCutScn::CutSceneFast);
 }
 
-namespace {
-bool mayHide() { return GestorIA::Instance == nullptr || GestorIA::Instance->mePuedoEsconde; }
-}  // namespace
+using corvalt::gamelinks::mayHide;
 
 void GestorCutScn::startMyCutscene(eng::GameObject* look) {
     if (cutsceneHasPlayed) return;
@@ -39,14 +36,10 @@ void GestorCutScn::CutSceneFast(eng::GameObject* look) {
 void GestorCutScn::play(eng::GameObject* look, float gaze, float factor, float delay) {
     GameGestor* director = GameGestor::Instance;
     if (director) director->LimpiaPistas();
-    ForceLookMe* target = look ? look->getComponent<ForceLookMe>() : nullptr;
-    if (target == nullptr) {
+    if (look == nullptr || !corvalt::gamelinks::forceLook(*look, gaze, factor, delay)) {
         log().error(look ? "GestorCutScn: " + look->name() + " no tiene ForceLookMe"
                          : std::string("GestorCutScn: sin objeto que mirar"));
         // Nothing will end this cutscene: let the player go at once.
         if (director) director->FinCutScene();
-        return;
     }
-    look->setActive(true);
-    target->forceLookAt(gaze, factor, delay);
 }

@@ -2,6 +2,8 @@
 
 #include "engine/scene/world.h"
 #include "game/ges_switch_lv.h"
+#include "game/map_numbers.h"
+#include "game/maps_table.h"
 #include "game/saved_keys.h"
 
 namespace corvalt {
@@ -42,9 +44,9 @@ void LoadingGPRD::start() {
 
 void LoadingGPRD::CargaMenu() {
     if (GesSwitchLV* switcher = GesSwitchLV::Instance)
-        switcher->LanzaMapa(kMenuScene);
+        switcher->travelToMap(maps::kMenu);
     else
-        world().loadSceneAsync(kMenuScene);
+        world().loadSceneAsync(MapsTable::of(world()).sceneOf(maps::kMenu));
 }
 
 }  // namespace corvalt

@@ -41,7 +41,6 @@ public:
 class LoadingGPRD : public eng::Component {
 public:
     static void describe(eng::TypeBuilder<LoadingGPRD>& t);
-    static constexpr const char* kMenuScene = "1Menu";
 
     void start() override;
     // Travels to the main menu.

@@ -205,8 +205,13 @@ void InputManager::releaseIfHeld(eInput id) {
 void InputManager::update() {
     const eng::Input& in = world().input();
 
+    // Most frames no named button goes down or up: then none of the edge
+    // questions below (each a lookup by name) can answer yes.
+    const bool edges = in.anyButtonEdge();
+
     // 1. Buttons pressed and released on the platform's edges.
     for (const auto& [name, id] : kEdgeButtons) {
+        if (!edges) break;
         if (in.buttonDown(name)) pressIf(id);
         if (in.buttonUp(name)) releaseIfHeld(id);
     }
@@ -215,12 +220,12 @@ void InputManager::update() {
     pageButtons();
 
     // 3. Jump.
-    if (in.buttonDown("Jump") || in.buttonDown("Gamepad Jump")) pressIf(eInput::INPUT_JUMP);
-    if (in.buttonUp("Jump") || in.buttonUp("Gamepad Jump")) releaseIfHeld(eInput::INPUT_JUMP);
+    if (edges && (in.buttonDown("Jump") || in.buttonDown("Gamepad Jump"))) pressIf(eInput::INPUT_JUMP);
+    if (edges && (in.buttonUp("Jump") || in.buttonUp("Gamepad Jump"))) releaseIfHeld(eInput::INPUT_JUMP);
 
     // 4. Crouch keys act as the on-screen crouch button.
-    if (in.buttonDown("Crouch") || in.buttonDown("Gamepad Crouch")) DoSentarse();
-    if (in.buttonUp("Crouch") || in.buttonUp("Gamepad Crouch")) {
+    if (edges && (in.buttonDown("Crouch") || in.buttonDown("Gamepad Crouch"))) DoSentarse();
+    if (edges && (in.buttonUp("Crouch") || in.buttonUp("Gamepad Crouch"))) {
         VekInputButton* b = button(eInput::INPUT_CROUCH);
         if (b && b->pressed) QuitaSentado();
     }
@@ -235,10 +240,10 @@ void InputManager::update() {
     previousLeftTriggerValue = t;
 
     // 6. Direction buttons.
-    if (in.buttonDown("Horizontal")) pressIf(eInput::INPUT_HORIZONTAL);
-    if (in.buttonUp("Horizontal")) releaseIfHeld(eInput::INPUT_HORIZONTAL);
-    if (in.buttonDown("Vertical")) pressIf(eInput::INPUT_VERTICAL);
-    if (in.buttonUp("Vertical")) releaseIfHeld(eInput::INPUT_VERTICAL);
+    if (edges && in.buttonDown("Horizontal")) pressIf(eInput::INPUT_HORIZONTAL);
+    if (edges && in.buttonUp("Horizontal")) releaseIfHeld(eInput::INPUT_HORIZONTAL);
+    if (edges && in.buttonDown("Vertical")) pressIf(eInput::INPUT_VERTICAL);
+    if (edges && in.buttonUp("Vertical")) releaseIfHeld(eInput::INPUT_VERTICAL);
 
     // 7. Axes.
     VekVirtualAxes.at(eInput::INPUT_HORIZONTAL).Update(in.axis("Horizontal"));
@@ -254,7 +259,8 @@ void InputManager::pageButtons() {
     // The stick value itself is compared with the threshold: scaled by the look
     // sensitivity first, any drift would page (and a sensitivity of 0 never would).
     const eng::Input& in = world().input();
-    auto s = [&in] { return in.axis("Gamepad Look X"); };
+    const float stick = in.axis("Gamepad Look X");  // one lookup, read six times
+    auto s = [stick] { return stick; };
     const float threshold = rightStickButtonThreshold;
     auto isHeld = [this](eInput id) {
         const VekInputButton* b = button(id);

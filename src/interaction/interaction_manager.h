@@ -47,7 +47,6 @@ namespace corvalt {
 
 enum class eInput : int;
 class HypnoLatch;
-class InputManager;
 class InteractableDockScript;
 class InteractableInventoryItemScript;
 class InteractablePickupScript;
@@ -116,6 +115,11 @@ public:
 
     // ---- inventory ----
     void putObjectIntoInventory(InteractableInventoryItemScript* item, bool playSound);
+    // An item just taken out of the inventory: held, thrown or consumed. An
+    // item that cannot go where it was asked to goes back into the inventory.
+    void holdObjectFromInventory(InteractableInventoryItemScript* item);
+    void dropObjectFromInventory(InteractableInventoryItemScript* item);
+    void consumeObjectFromInventory(InteractableInventoryItemScript* item);
 
     // ---- docking ----
     void DockPlayer(InteractableDockScript* dock);
@@ -198,9 +202,7 @@ public:
     bool cursorLocked = false;
 
 private:
-    ControlPlayer* player() const;
     eng::Camera* camera() const;
-    InputManager* input() const;
     bool buttonDown(eInput id) const;
     void clearInteractable(bool updateHighlights);
     void setLatch(bool on);

@@ -7,7 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
 #include "engine/scene/world.h"
-#include "game/game_gestor.h"
+#include "interaction/interaction_links.h"
 #include "interaction/interaction_manager.h"
 #include "interaction/inventory.h"
 #include "interaction/pickup.h"
@@ -32,6 +32,13 @@ void makeSolid(eng::GameObject& object) {
         const bool slipPatch = &c->gameObject() != &object && c->gameObject().name() == "ResbalaEsto";
         c->setTrigger(slipPatch);
     }
+}
+
+// A throwable tool may ask that the hand layers go on the object alone (its
+// children keep theirs).
+bool onParentOnly(const eng::GameObject& object) {
+    const ThrowableTool* tool = findHook<ThrowableTool>(object);
+    return tool && tool->chgSoloPadre();
 }
 
 }  // namespace
@@ -67,7 +74,7 @@ void InteractionManagerScript::moveObjectToPlayersHand(eng::GameObject* object) 
                     "' stays where it is.");
     }
     currentHeldObject = object;
-    setLayerByName(*object, "ExamineObject", true);
+    setLayerByName(*object, "ExamineObject", !onParentOnly(*object));
 
     auto* item = object->getComponent<InteractableInventoryItemScript>();
     if (item && item->directoInventario) {
@@ -80,6 +87,7 @@ void InteractionManagerScript::tossObject(InteractablePickupScript* pickup) {
     if (!pickup) return;
     eng::GameObject& object = pickup->gameObject();
     object.setParent(nullptr, true);
+    interactionlinks::allowInvestigating();
 
     makeSolid(object);
     auto* body = object.getComponent<eng::Rigidbody>();
@@ -94,7 +102,7 @@ void InteractionManagerScript::tossObject(InteractablePickupScript* pickup) {
                                    pickup->tossOffsetForward * forward);
     if (body) body->addForce(forward * tossImpulseFactor * pickup->tossStrength, eng::ForceMode::Impulse);
 
-    setLayerByName(object, "PickupObject", true);
+    setLayerByName(object, "PickupObject", !onParentOnly(object));
     if (object.compareTag("Doll"))
         object.setTag("Balistica");
     else if (object.compareTag("DollPlatano"))
@@ -151,10 +159,7 @@ bool InteractionManagerScript::SePuedeTirar() {
 }
 
 void InteractionManagerScript::MostrarNoPuedes() {
-    if (GameGestor* director = GameGestor::Instance)
-        director->SacaTexto("nolaunch");
-    else
-        log().info("nolaunch");
+    interactionlinks::message(*this, "nolaunch");
 }
 
 void InteractionManagerScript::TossAndUnable(InteractablePickupScript* pickup) {

@@ -40,3 +40,70 @@ void InteractionManagerScript::putObjectIntoInventory(InteractableInventoryItemS
 }
 
 }  // namespace corvalt
+
+namespace corvalt {
+
+// The item is already out of the inventory when these run: whatever does
+// not leave for the hand or the world goes back in, so nothing is lost (the
+// literal steps left it parked and uncounted).
+
+void InteractionManagerScript::dropObjectFromInventory(InteractableInventoryItemScript* item) {
+    if (!item) {
+        log().error("VekInteractionManagerScript.dropObjectFromInventory():: given no item.");
+        return;
+    }
+    if (!SePuedeTirar()) {
+        putObjectIntoInventory(item, false);
+        return;
+    }
+    item->gameObject().setActive(true);
+    tossObject(item);
+}
+
+void InteractionManagerScript::holdObjectFromInventory(InteractableInventoryItemScript* item) {
+    if (!item) {
+        log().error("VekInteractionManagerScript.holdObjectFromInventory():: given no item.");
+        return;
+    }
+    if (eng::GameObject* held = currentHeldObject.get()) {
+        const eInteractionType type = getHeldObjectType();
+        if (type == eInteractionType::INVENTORY) {
+            putObjectIntoInventory(held->getComponent<InteractableInventoryItemScript>(), true);
+            currentHeldObject.reset();
+        } else if (type == eInteractionType::PICKUP) {
+            if (!SePuedeTirar()) {
+                putObjectIntoInventory(item, false);
+                return;
+            }
+            auto* pickup = held->getComponent<InteractablePickupScript>();
+            pickup->doPickupPutdown(false);
+            tossObject(pickup);
+            currentHeldObject.reset();
+        } else {
+            log().warning("VekInteractionManagerScript.holdObjectFromInventory():: Asked to hold unsupported type '" +
+                          eInteractionTypeName(type) + "' object. Nothing will be held.");
+            putObjectIntoInventory(item, false);
+            return;
+        }
+    }
+    item->gameObject().setActive(true);
+    moveObjectToPlayersHand(&item->gameObject());
+}
+
+void InteractionManagerScript::consumeObjectFromInventory(InteractableInventoryItemScript* item) {
+    if (!item) {
+        log().error("VekInteractionManagerScript.consumeObjectFromInventory():: given no item.");
+        return;
+    }
+    eng::GameObject& object = item->gameObject();
+    if (auto* consumer = object.getComponent<InventoryConsumer>()) {
+        object.setActive(true);
+        consumer->consumeItem();
+        return;
+    }
+    log().error("VekInteractionManagerScript.consumeObjectFromInventory() asked to consume item '" + object.name() +
+                "' but this item has no VekInventoryConsumer attached. Destroying item instead!");
+    world().destroy(object);
+}
+
+}  // namespace corvalt

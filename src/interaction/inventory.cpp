@@ -4,6 +4,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"
+#include "interaction/interaction_manager.h"
 
 namespace corvalt {
 
@@ -22,7 +23,11 @@ std::string eInventoryItemsName(eInventoryItems type) {
 // ---- InventoryManagerScript ------------------------------------------------------------------
 
 void InventoryManagerScript::describe(eng::TypeBuilder<InventoryManagerScript>& t) {
-    t.op("clearInventoryItems", &InventoryManagerScript::clearInventoryItems);
+    t.op("clearInventoryItems", &InventoryManagerScript::clearInventoryItems)
+        .op("sortInventory", &InventoryManagerScript::sortInventory)
+        .op("dropItemFromInventory", &InventoryManagerScript::dropItemFromInventory)
+        .op("holdItemFromInventory", &InventoryManagerScript::holdItemFromInventory)
+        .op("consumeItemFromInventory", &InventoryManagerScript::consumeItemFromInventory);
 }
 
 void InventoryManagerScript::awake() { claimInstance(kDuplicateLine); }
@@ -53,6 +58,92 @@ bool InventoryManagerScript::addInventoryItem(InteractableInventoryItemScript& i
     }
     countOf(type) += 1;
     return added;
+}
+
+InteractableInventoryItemScript* InventoryManagerScript::removeInventoryItem(int instanceID) {
+    auto it = std::find_if(inventoryItems.begin(), inventoryItems.end(), [instanceID](const auto& ref) {
+        return ref && static_cast<int>(ref->gameObject().instanceId()) == instanceID;
+    });
+    if (it == inventoryItems.end()) return nullptr;
+    InteractableInventoryItemScript* item = it->get();
+    const eInventoryItems type = item->InventoryItemType();
+    if (item->Stackable() && inventoryQuantity(type) != 1) {
+        eng::GameObject& stored = item->gameObject();
+        eng::GameObject* copy =
+            item->stackTemplate.empty() ? nullptr : world().instantiate(item->stackTemplate, stored.parent());
+        auto* copied = copy ? copy->getComponent<InteractableInventoryItemScript>() : nullptr;
+        if (!copied) {
+            log().error("VekInventoryManagerScript.removeInventoryItem():: '" + stored.name() +
+                        "' is stacked but its stackTemplate '" + item->stackTemplate +
+                        "' makes no inventory item; nothing is taken out.");
+            if (copy) world().destroy(*copy);
+            return nullptr;
+        }
+        copy->setName(stored.name());
+        copy->transform().setPosition(stored.transform().position());
+        copy->setActive(false);
+        countOf(type) -= 1;
+        return copied;
+    }
+    inventoryItems.erase(it);
+    countOf(type) -= 1;
+    return item;
+}
+
+int InventoryManagerScript::takeOut(int instanceID, const char* operation, Handover handover) {
+    InteractableInventoryItemScript* item = removeInventoryItem(instanceID);
+    if (!item) {
+        log().error(std::string("VekInventoryManagerScript.") + operation +
+                    "() could not find inventory item with instanceID '" + std::to_string(instanceID) + "'");
+        return -1;
+    }
+    const int remaining = inventoryQuantity(item->InventoryItemType());
+    if (InteractionManagerScript* manager = getComponent<InteractionManagerScript>())
+        (manager->*handover)(item);
+    else if (InteractionManagerScript::Instance)
+        (InteractionManagerScript::Instance->*handover)(item);
+    return remaining;
+}
+
+int InventoryManagerScript::dropItemFromInventory(int instanceID) {
+    return takeOut(instanceID, "dropItemFromInventory", &InteractionManagerScript::dropObjectFromInventory);
+}
+
+int InventoryManagerScript::holdItemFromInventory(int instanceID) {
+    return takeOut(instanceID, "holdItemFromInventory", &InteractionManagerScript::holdObjectFromInventory);
+}
+
+int InventoryManagerScript::consumeItemFromInventory(int instanceID) {
+    return takeOut(instanceID, "consumeItemFromInventory", &InteractionManagerScript::consumeObjectFromInventory);
+}
+
+void InventoryManagerScript::sortInventory() {
+    std::stable_sort(inventoryItems.begin(), inventoryItems.end(), [](const auto& a, const auto& b) {
+        const int ta = a ? static_cast<int>(a->InventoryItemType()) : InventoryManagerScript::kItemTypes;
+        const int tb = b ? static_cast<int>(b->InventoryItemType()) : InventoryManagerScript::kItemTypes;
+        return ta < tb;
+    });
+}
+
+std::vector<InventoryItemData> InventoryManagerScript::getInventoryData() {
+    sortInventory();
+    std::vector<InventoryItemData> data;
+    for (const auto& ref : inventoryItems) {
+        const InteractableInventoryItemScript* item = ref.get();
+        if (!item) continue;
+        InventoryItemData d;
+        d.ItemName = item->ItemName();
+        d.ItemImage = item->ItemImage();
+        d.ItemDescription = item->ItemDescription();
+        d.Stackable = item->Stackable();
+        d.Quantity = inventoryQuantity(item->InventoryItemType());
+        d.CanBeHeld = item->CanBeHeld();
+        d.CanBeDropped = item->CanBeDropped();
+        d.CanBeConsumed = item->CanBeConsumed();
+        d.InstanceID = static_cast<int>(item->gameObject().instanceId());
+        data.push_back(std::move(d));
+    }
+    return data;
 }
 
 void InventoryManagerScript::destroyInventoryItemsOfType(eInventoryItems type, int quantity) {
@@ -86,6 +177,16 @@ void InventoryManagerScript::clearInventoryItems() {
     inventoryQuantities.fill(0);
 }
 
+// ---- InventoryConsumer ---------------------------------------------------------------------------
+
+void InventoryConsumer::describe(eng::TypeBuilder<InventoryConsumer>& t) {
+    t.op("consumeItem", &InventoryConsumer::consumeItem).op("finishConsumption", &InventoryConsumer::finishConsumption);
+}
+
+void InventoryConsumer::update() {
+    if (consumptionCompleted && !gameObject().destroyed()) world().destroy(gameObject());
+}
+
 // ---- InteractableInventoryItemScript ----------------------------------------------------------
 
 void InteractableInventoryItemScript::describe(eng::TypeBuilder<InteractableInventoryItemScript>& t) {
@@ -101,6 +202,8 @@ void InteractableInventoryItemScript::describe(eng::TypeBuilder<InteractableInve
         .field("itemImage", &InteractableInventoryItemScript::itemImage)
         .field("stackable", &InteractableInventoryItemScript::stackable)
         .field("soyMoneda", &InteractableInventoryItemScript::soyMoneda)
+        .field("stackTemplate", &InteractableInventoryItemScript::stackTemplate)
+        .op("consumeInventoryItem", &InteractableInventoryItemScript::consumeInventoryItem)
         .op("CambiaPickup", &InteractableInventoryItemScript::CambiaPickup)
         .op("restarPickup", &InteractableInventoryItemScript::restarPickup);
 }
@@ -113,6 +216,21 @@ void InteractableInventoryItemScript::awake() {
         log().error("Object '" + gameObject().name() +
                     "' is missing a RigidBody. Inventory Items must have a RigidBody componenent. "
                     "Add one to the object in its level file.");
+}
+
+void InteractableInventoryItemScript::start() {
+    InteractablePickupScript::start();
+    if (!canBeConsumed) return;
+    myConsumer = getComponent<InventoryConsumer>();
+    if (!myConsumer)
+        log().warning("VekInteractableInventoryItemScript:: Object '" + gameObject().name() +
+                      "' has no VekInventoryConsumer attached, but is marked as consumable! Consuming this item "
+                      "will cause errors.");
+}
+
+void InteractableInventoryItemScript::consumeInventoryItem() {
+    if (!canBeConsumed) return;
+    if (InventoryConsumer* c = myConsumer.get()) c->consumeItem();
 }
 
 void InteractableInventoryItemScript::CambiaPickup() {

@@ -1,6 +1,9 @@
 #include "interaction/pickup.h"
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"
@@ -20,6 +23,39 @@ void InteractablePickupScript::awake() {
     interactionType = eInteractionType::PICKUP;
     BaseInteraccion::awake();
     if (autoGeneratePutBackObject) generatePutBackPlace();
+}
+
+void InteractablePickupScript::update() {
+    if (!enableSounds) return;
+    // Objects settling at the start of the level make no noise.
+    if (!playImpactSounds) {
+        impactSoundCountdown -= world().time().deltaTime;
+        if (impactSoundCountdown <= 0.0f) playImpactSounds = true;
+    }
+    if (beingPutBack) {
+        if (auto* body = getComponent<eng::Rigidbody>()) body->setKinematic(esKinematic);
+        // The put-back cue is a named cue; an object with its own source
+        // waits for that to fall silent, one without has nothing to wait for.
+        const auto* source = getComponent<eng::AudioSource>();
+        if (!source || !source->isPlaying()) beingPutBack = false;
+    }
+}
+
+void InteractablePickupScript::onCollisionEnter(const eng::Collision& collision) {
+    auto* body = getComponent<eng::Rigidbody>();
+    if (body && !body->isKinematic && playImpactSounds && !beingPutBack && enableSounds) {
+        playCue(impactSounds);
+        body->setKinematic(esKinematic);
+    }
+    if (!avisaTirado || !canCallAI || !collision.collider || collision.gameObject().compareTag("Boss")) return;
+    if (ThrowableTool* tool = findHook<ThrowableTool>(gameObject())) {
+        canCallAI = false;
+        tool->AvisaPosicion();
+    }
+}
+
+void InteractablePickupScript::outlineInHand(bool inHand) {
+    if (PickupOutline* outline = findHook<PickupOutline>(gameObject())) outline->ChangeOutline(inHand);
 }
 
 void InteractablePickupScript::playCue(const std::string& cue) const {
@@ -46,6 +82,7 @@ void InteractablePickupScript::doPickupPutdown(bool putback) {
     beingPutBack = false;
     pickedUp = true;
     if (enableSounds) playCue(pickupSounds);
+    outlineInHand(true);
     if (!pickupEventFiredOnce || pickupRepeatMode == eRepeatMode::REPEAT) {
         pickupEventFiredOnce = true;
         OnPickupEvent.invoke();
@@ -53,7 +90,14 @@ void InteractablePickupScript::doPickupPutdown(bool putback) {
 }
 
 void InteractablePickupScript::drop() {
+    outlineInHand(false);
     OnDropEvent.invoke();
+    if (cambiaTag)
+        if (DropEffect* effect = findHook<DropEffect>(gameObject())) effect->DropItem();
+    if (chgSize)
+        if (ThrowableTool* tool = findHook<ThrowableTool>(gameObject())) tool->DropSize();
+    if (activaAnim)
+        if (auto* animator = getComponent<eng::Animator>()) animator->setEnabled(true);
     pickedUp = false;
     if (auto* body = getComponent<eng::Rigidbody>()) body->setUseGravity(true);
 }

@@ -4,9 +4,10 @@
 // putting back are the interaction manager's operations; the pickup keeps
 // its own picked-up state, its cues and its events.
 //
-// Not here yet: impact sounds, the one enemy alert per pick-up, and the
-// extra landing effects (tag change, size change, animator), which need the
-// tools and effects components.
+// After its first second in the level (impactSoundCountdown) a falling
+// pickup plays its impact cue on contact, and with `avisaTirado` the first
+// landing after each pick-up reports its spot to the enemies through the
+// object's throwable tool (pickup_hooks.h).
 
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/level/registry.h"
 #include "interaction/base_interaccion.h"
 #include "interaction/generic_event.h"
+#include "interaction/pickup_hooks.h"
 
 namespace corvalt {
 
@@ -27,6 +29,8 @@ public:
 
     static void describe(eng::TypeBuilder<InteractablePickupScript>& t);
     void awake() override;
+    void update() override;
+    void onCollisionEnter(const eng::Collision& collision) override;
     bool interactionsAllowedWhenHoldingObject() const override { return false; }
 
     // Taking (false while not held), throwing (false while held) or putting
@@ -78,7 +82,17 @@ public:
 
 protected:
     void playCue(const std::string& cue) const;
+    // The outline, if the object has one, told whether it is in hand.
+    void outlineInHand(bool inHand);
 };
+
+// The first component of the object implementing a hook, or none.
+template <class Hook>
+Hook* findHook(const eng::GameObject& object) {
+    for (const auto& c : object.components())
+        if (auto* h = dynamic_cast<Hook*>(c.get())) return h;
+    return nullptr;
+}
 
 template <class T>
 void describePickup(eng::TypeBuilder<T>& t) {

@@ -55,6 +55,10 @@ void registerInteractionTypes(eng::TypeRegistry& registry) {
     registry.add<InventoryManagerScript>("InventoryManagerScript");
     registry.add<InteractableInventoryItemScript>("InteractableInventoryItemScript");
     registry.add<KelInteraccionActivar>("KelInteraccionActivar");
+    registry.add<InteraccionLlaveSalida>("InteraccionLlaveSalida");
+    registry.add<InteractSymbol>("InteractSymbol");
+    registry.add<KelEventTrigger>("KelEventTrigger");
+    registry.add<InventoryConsumer>("InventoryConsumer");
     registry.add<InteractableDockScript>("InteractableDockScript");
     registry.add<InteractionManagerScript>("InteractionManagerScript");
     registry.add<KelCore>("KelCore");

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/sound_manager.h"
-#include "cinematics/simple_cam_controller.h"
 #include "engine/input/input.h"
-#include "engine/loc/localisation.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -14,13 +11,11 @@
 #include "engine/prefs/preferences.h"
 #include "engine/render/components.h"
 #include "engine/scene/world.h"
-#include "game/game_gestor.h"
-#include "input/input_manager.h"
+#include "input/input_manager.h"  // eInput
+#include "player/player_links.h"
 #include "player/salud.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "ui/kel_hud.h"
-#include "ui/ui_effects.h"
 
 namespace corvalt {
 
@@ -137,7 +132,7 @@ void ControlPlayer::start() {
     mainCamera_ = eng::Camera::main(world());
     if (fovPending_ && mainCamera_) mainCamera_->fieldOfView = 60.0f;
     fovPending_ = false;
-    if (GameGestor* g = GameGestor::Instance) StartLive = g->FadeBackBlack;
+    StartLive = playerlinks::blackFader();
     cumulativeStepCycleCount = 0.0f;
     nextStepInCycle = 0.0f;
     startSequence("HookCrouchButton", HookCrouchButton());
@@ -150,13 +145,13 @@ void ControlPlayer::start() {
 
 eng::Sequence ControlPlayer::HookCrouchButton() {
     co_await eng::wait(0.2);
-    KelHud* hud = KelHud::Instance;
+    eng::GameObject* hud = playerlinks::hudObject();
     if (!hud) co_return;
-    eng::GameObject* crouch = hud->gameObject().findDeep("Crouch");
+    eng::GameObject* crouch = hud->findDeep("Crouch");
     if (!crouch) co_return;
     if (auto* button = crouch->getComponent<eng::Button>()) {
         sentarse = button;
-        button->onClick.addListener([this] { Sentarse(); });
+        button->onClick.addListener(*this, [this] { Sentarse(); });
     }
     imgBotonSentado = crouch->getComponent<eng::Image>();
 }
@@ -182,13 +177,12 @@ bool ControlPlayer::hasHeadroom() {
 
 void ControlPlayer::Sentarse() {
     if (!hasHeadroom()) return;
-    InputManager* im = InputManager::Instance;
     if (isCrouching) {
-        if (im) im->QuitaSentado();
+        playerlinks::crouchButton(false);
         showCrouchSprite(false);
         isCrouching = false;
     } else {
-        if (im) im->DoSentarse();
+        playerlinks::crouchButton(true);
         showCrouchSprite(true);
         isCrouching = true;
     }
@@ -197,7 +191,7 @@ void ControlPlayer::Sentarse() {
 void ControlPlayer::NoSientas() { isCrouching = false; }
 
 void ControlPlayer::SiqueSientas() {
-    if (InputManager* im = InputManager::Instance) im->DoSentarse();
+    playerlinks::crouchButton(true);
     showCrouchSprite(true);
 }
 
@@ -242,8 +236,7 @@ void ControlPlayer::readInput() {
     const float horizontal = pick(in.touch().stickAxis("Horizontal"), in.axis("Horizontal"));
     const float vertical = pick(in.touch().stickAxis("Vertical"), in.axis("Vertical"));
 
-    const InputManager* im = InputManager::Instance;
-    const bool running = runEnabled && im && im->GetButton(eInput::INPUT_RUN);
+    const bool running = runEnabled && playerlinks::buttonHeld(static_cast<int>(eInput::INPUT_RUN));
     isWalking = !running;
     if (isCrouching)
         currentSpeed = isWalking ? m_WalkSpeedCrouching : m_RunSpeedCrouching;
@@ -269,8 +262,7 @@ void ControlPlayer::physicsStep() {
     Vec3 desired{0, 0, 0};
     if (climbing) {
         if (movementEnabled) {
-            Vec3 camForward = transform().forward();
-            if (SimpleCamController* cam = SimpleCamController::Instance) camForward = cam->transform().forward();
+            const Vec3 camForward = playerlinks::cameraForward(transform().forward());
             desired = camForward * m_Input.y + transform().right() * m_Input.x;
         }
         m_MoveDir = desired * speed;
@@ -344,7 +336,7 @@ void ControlPlayer::PlayFootStepAudio() {
         case 4: cue = &walkGrave; break;
         default: break;
     }
-    SoundManager::playAt(world(), *cue, gameObject(), 0.2f);
+    playerlinks::cueAt(world(), *cue, gameObject(), 0.2f);
 }
 
 void ControlPlayer::PlayLandingSound() { nextStepInCycle = cumulativeStepCycleCount + 0.5f; }
@@ -371,7 +363,7 @@ void ControlPlayer::update() {
         const float y = touchdownPending_ ? std::min(touchdownSpeed_, m_MoveDir.y) : m_MoveDir.y;
         if (y < minimumFallSpeed && std::abs(y) > 15.0f) {
             gameObject().setLayer(0);
-            if (GameGestor* g = GameGestor::Instance) g->DeadCaida();
+            playerlinks::fallDeath();
         }
         m_MoveDir.y = 0.0f;
     }
@@ -417,10 +409,10 @@ void ControlPlayer::keyWalkStart() {
     // A walk on the movement keys starts on a footstep, from a fresh step
     // cycle; it has ended once no movement key is held. The touch stick
     // presses no button, so a phone never takes this path.
-    const InputManager* im = InputManager::Instance;
-    if (!im) return;
-    const bool held = im->GetButton(eInput::INPUT_HORIZONTAL) || im->GetButton(eInput::INPUT_VERTICAL);
-    const bool wentDown = im->GetButtonDown(eInput::INPUT_HORIZONTAL) || im->GetButtonDown(eInput::INPUT_VERTICAL);
+    using playerlinks::buttonHeld, playerlinks::buttonWentDown;
+    constexpr int kH = static_cast<int>(eInput::INPUT_HORIZONTAL), kV = static_cast<int>(eInput::INPUT_VERTICAL);
+    const bool held = buttonHeld(kH) || buttonHeld(kV);
+    const bool wentDown = buttonWentDown(kH) || buttonWentDown(kV);
     if (wentDown && !movementStarted) {
         cumulativeStepCycleCount = 0.0f;
         nextStepInCycle = stepInterval;
@@ -452,11 +444,9 @@ void ControlPlayer::onControllerHit(const eng::ControllerHit& hit) {
     if (other.compareTag("Dinamita")) {
         Salud* salud = miSalud.get();
         if (salud && !salud->muriendo) {
-            if (InputManager* im = InputManager::Instance) im->QuitaSentado();
-            salud->TakeDamage();
-            salud->MueroRestart();
+            playerlinks::crouchButton(false);
+            salud->hitByDynamite();
             isCrouching = false;
-            salud->muriendo = true;
         }
     }
 
@@ -509,30 +499,28 @@ float ControlPlayer::lookSensitivityToRestore() const {
 eng::Sequence ControlPlayer::HypnoCapture() {
     if (!suenaHipno && hipnotizado) {
         suenaHipno = true;
-        SoundManager::play(world(), latidos);
+        playerlinks::cue(world(), latidos);
     }
-    if (UIEffects* fade = StartLive.get()) fade->DoCustomFade(fade->alpha(), 0.2f, 1.8f);
+    playerlinks::fadeTo(StartLive, 0.2f, 1.8f);
     float elapsed = 0.0f;
     while (elapsed < 100.0f) {
         if (eng::Camera* cam = mainCamera_.get())
             cam->fieldOfView = cam->fieldOfView + (20.0f - cam->fieldOfView) * (elapsed / 100.0f);
         // The spray step.
-        if (SimpleCamController* director = SimpleCamController::Instance) director->sensivityValue = 1.0f;
+        playerlinks::lookSensitivity(1.0f);
         m_WalkSpeedStanding = 1.4f;
-        if (UIEffects* fade = StartLive.get()) fade->CreaFadeMan();
+        playerlinks::fadeStep(StartLive);
         eng::Camera* cam = mainCamera_.get();
         if (cam && cam->fieldOfView < 25.0f && !dormido) {
             dormido = true;
-            if (GameGestor* g = GameGestor::Instance) g->SleepMe();
+            playerlinks::sleepDeath();
         }
         if (!suenaHyp) {
             suenaHyp = true;
-            if (GameGestor* g = GameGestor::Instance) g->SacaTexto("msgHypno");
-            SoundManager::play(world(), latidos);
+            playerlinks::message(playerlinks::director({}), "msgHypno");
+            playerlinks::cue(world(), latidos);
         }
-        if (GameGestor* g = GameGestor::Instance)
-            if (eng::Text* status = g->diaEmpezado.get())
-                if (const eng::Localisation* loc = world().services().localisation) status->text = loc->text("Hipnosis");
+        playerlinks::statusLine("Hipnosis");
         elapsed += world().time().deltaTime;
         co_await eng::nextFrame();
     }
@@ -541,10 +529,9 @@ eng::Sequence ControlPlayer::HypnoCapture() {
 eng::Sequence ControlPlayer::HypnoRelease() {
     suenaHipno = false;
     m_WalkSpeedStanding = wNormal;
-    if (SimpleCamController* director = SimpleCamController::Instance)
-        director->sensivityValue = lookSensitivityToRestore();
-    SoundManager::stop(world(), latidos);
-    if (UIEffects* fade = StartLive.get()) fade->DoCustomFade(fade->alpha(), 0.0f, 0.5f);
+    playerlinks::lookSensitivity(lookSensitivityToRestore());
+    playerlinks::stopCue(world(), latidos);
+    playerlinks::fadeTo(StartLive, 0.0f, 0.5f);
     float elapsed = 0.0f;
     while (elapsed < 5.0f) {
         if (eng::Camera* cam = mainCamera_.get())
@@ -552,7 +539,7 @@ eng::Sequence ControlPlayer::HypnoRelease() {
         elapsed += world().time().deltaTime;
         co_await eng::nextFrame();
     }
-    if (UIEffects* fade = StartLive.get()) fade->DoCustomFade(fade->alpha(), 0.0f, 0.5f);
+    playerlinks::fadeTo(StartLive, 0.0f, 0.5f);
 }
 
 // ---- docking -----------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "engine/physics/character_controller.h"
 #include "engine/scene/world.h"
-#include "interaction/kel_core.h"
+#include "player/player_links.h"
 
 namespace corvalt {
 
@@ -13,8 +13,7 @@ void KeliPlayer::describe(eng::TypeBuilder<KeliPlayer>& t) {
 void KeliPlayer::awake() { claimInstance("Repe."); }
 
 eng::GameObject* findPlayerObject(const eng::World& world) {
-    if (KelCore* core = KelCore::Instance; core && !core->destroyed())
-        if (eng::GameObject* p = core->player.get()) return p;
+    if (eng::GameObject* p = playerlinks::sceneCorePlayer()) return p;
     if (KeliPlayer* marker = KeliPlayer::Instance; marker && !marker->destroyed()) return &marker->gameObject();
     if (eng::GameObject* named = world.find("ControlPlayer")) return named;
     return world.findWithTag("Player");

@@ -2,20 +2,15 @@
 
 #include <string>
 
-#include "enemies/basic_ai.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
-#include "game/game_gestor.h"
-#include "game/ges_switch_lv.h"
-#include "game/saved_keys.h"
-#include "input/input_manager.h"
-#include "interaction/interaction_manager.h"
-#include "interaction/kel_core.h"
+#include "game/game_gestor.h"  // the type of the scene-set `gameManager`; calls go through player_links
 #include "player/control_player.h"
 #include "player/keli_player.h"
+#include "player/player_links.h"
 
 namespace corvalt {
 
@@ -42,9 +37,9 @@ void Salud::awake() {
 
 void Salud::start() {
     if (!mRuvPlayer) mRuvPlayer = KeliPlayer::Instance;
-    if (!gameManager) gameManager = GameGestor::Instance;
+    if (!gameManager) gameManager = playerlinks::theDirector();
     enSeguridad = false;
-    choco = SavedKeys(world()).get(keys::robotInmu);
+    choco = playerlinks::savedRobotImmunity(world());
 }
 
 // The marker and the director may be looked up before this start ran (an
@@ -54,14 +49,9 @@ KeliPlayer* Salud::marker() {
     return KeliPlayer::Instance;
 }
 
-GameGestor* Salud::director() {
-    if (GameGestor* g = gameManager.get()) return g;
-    return GameGestor::Instance;
-}
+GameGestor* Salud::director() { return playerlinks::director(gameManager); }
 
-void Salud::message(const std::string& key) {
-    if (GameGestor* g = director()) g->SacaTexto(key);
-}
+void Salud::message(const std::string& key) { playerlinks::message(director(), key); }
 
 // ---- the catch ---------------------------------------------------------------------------------
 
@@ -72,17 +62,16 @@ void Salud::TakeDamage() {
         player->EnPieRapid();
         player->isCrouching = false;
     }
-    if (InputManager* im = InputManager::Instance) im->QuitaSentado();
-    if (GameGestor* g = director()) g->MuerePlayerHideBtn();
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->DropHeldObject();
+    playerlinks::crouchButton(false);
+    playerlinks::hideButtonsForDeath(director());
+    playerlinks::dropHeldObject();
 }
 
 void Salud::MueroRestart() {
     KeliPlayer* k = marker();
     if (k && k->muriendo) return;
     if (k) k->muriendo = true;
-    GameGestor* g = director();
-    const int map = g ? g->mapaNow : 0;
+    const int map = playerlinks::mapNow(director());
     log().info("nos capturan en mapa " + std::to_string(map));
     startSequence("Capture", Capture(map));
 }
@@ -90,30 +79,29 @@ void Salud::MueroRestart() {
 eng::Sequence Salud::Capture(int map) {
     if (capturedInPlace(map)) {
         // The player stays on this map: back to its start with a life less.
-        if (KelCore* core = KelCore::Instance)
-            core->Reload();
-        else
-            log().warning("Salud:: no KelCore to put the player back at the start");
-        if (GameGestor* g = director()) {
-            g->MuertoSewer();
-            g->CapturHerido(false);
-        }
+        if (!playerlinks::backToStart()) log().warning("Salud:: no KelCore to put the player back at the start");
+        playerlinks::lifeCountedInPlace(director());
         co_await eng::wait(kCaptureSeconds);
         if (KeliPlayer* k = marker()) k->muriendo = false;
         // Dynamite marks this flag too; no enemy start clears it while the
         // player stays in the scene, so a later blast would be ignored.
         muriendo = false;
-        if (GameGestor* g = director()) g->Muerto();
+        playerlinks::deadInPlace(director());
         co_return;
     }
     log().info("nos capturan");
-    GesSwitchLV* sw = GesSwitchLV::Instance;
-    if (sw) sw->capturado = true;
+    playerlinks::captured();
     co_await eng::wait(kCaptureSeconds);
-    if (GesSwitchLV* now = GesSwitchLV::Instance)
-        now->LanzaMapa("6STWeapon");
-    else
-        log().warning("Salud:: no GesSwitchLV to carry the prisoner to 6STWeapon");
+    if (!playerlinks::carryToPrison())
+        log().warning("Salud:: no GesSwitchLV to carry the prisoner to " + playerlinks::prisonScene(world()));
+}
+
+bool Salud::hitByDynamite() {
+    if (muriendo) return false;
+    TakeDamage();
+    MueroRestart();
+    muriendo = true;
+    return true;
 }
 
 void Salud::TestShoot() {
@@ -129,15 +117,23 @@ void Salud::TestShoot() {
 void Salud::setHeadLook(eng::GameObject& cyborg, bool on) {
     // The head look-at is a visual effect; it is found through its registered
     // name so the player does not depend on the effects module.
+    // Until the look exists (or on a cyborg without one) the player says
+    // once that there is nothing to turn.
     const eng::TypeInfo* type = world().registry().find(kHeadLookType);
-    if (!type || !type->find) return;
-    if (eng::Component* look = type->find(cyborg)) look->setEnabled(on);
+    eng::Component* look = type && type->find ? type->find(cyborg) : nullptr;
+    if (look) {
+        look->setEnabled(on);
+        return;
+    }
+    if (saidNoHeadLook_) return;
+    saidNoHeadLook_ = true;
+    log().info(std::string("Salud:: cyborg '") + cyborg.name() + "' has no " + kHeadLookType +
+               (type ? "" : " (no such component is registered)") + "; its head does not turn");
 }
 
 void Salud::onTriggerEnter(eng::Collider& other) {
     eng::GameObject& o = other.gameObject();
-    GesSwitchLV* sw = GesSwitchLV::Instance;
-    tengoMask = sw && sw->maskPuesta;
+    tengoMask = playerlinks::maskWorn();
     if (o.compareTag("playerOutside")) enSeguridad = false;
     if (o.compareTag("Cyborg")) setHeadLook(o, true);
     if (o.compareTag("GasToxico") && !tengoMask) {
@@ -146,7 +142,7 @@ void Salud::onTriggerEnter(eng::Collider& other) {
             player->m_WalkSpeedStanding = kGasWalkStanding;
             player->m_WalkSpeedCrouching = kGasWalkCrouching;
         }
-        if (GameGestor* g = director()) g->Toxicando();
+        playerlinks::toxicated(director());
     }
     if (o.compareTag("playerInside")) enSeguridad = true;
     if (o.compareTag("NoBateri")) {
@@ -172,11 +168,7 @@ void Salud::onTriggerExit(eng::Collider& other) {
 }
 
 void Salud::bumpRobot(eng::GameObject& robot) {
-    BasicAI* ai = robot.getComponent<BasicAI>();
-    if (!ai) ai = robot.getComponentInParent<BasicAI>();
-    if (ai)
-        ai->Choque();
-    else
+    if (!playerlinks::bumpRobot(robot))
         log().warning("Salud:: robot " + robot.name() + " has no BasicAI");
     const eng::Vec3 back = transform().forward() * -kRobotPushBack;
     if (ControlPlayer* player = controlador.get(); player && player->controller())
@@ -184,7 +176,7 @@ void Salud::bumpRobot(eng::GameObject& robot) {
     else if (auto* cc = getComponent<eng::CharacterController>())
         cc->move(back);
     if (partis) world().instantiate(partis.name, robot.transform().position(), eng::identityQuat());
-    if (GameGestor* g = director()) g->ChocaRobot(&robot);
+    playerlinks::robotBumped(director(), robot);
     chocado = true;
 }
 

@@ -38,6 +38,13 @@ public:
     void TakeDamage();
     // Starts the capture once; a second call while it runs is ignored.
     void MueroRestart();
+    // Dynamite got the player: prepared and captured as by a catch, once;
+    // false when it already had him.
+    bool hitByDynamite();
+    // A hunter's reset: dynamite no longer has the player.
+    void dynamiteOver() { muriendo = false; }
+    // The director's robot bump is over: the next robot bumps again.
+    void robotBumpOver() { chocado = false; }
     // Spawns the bump effect at the player (a development aid).
     void TestShoot();
 
@@ -69,6 +76,8 @@ private:
     void message(const std::string& key);
     KeliPlayer* marker();
     GameGestor* director();
+
+    bool saidNoHeadLook_ = false;
 };
 
 }  // namespace corvalt

@@ -8,8 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/render/components.h"
-#include "game/game_gestor.h"
-#include "interaction/interaction_manager.h"
+#include "ui/ui_links.h"
 
 namespace corvalt {
 
@@ -37,7 +36,9 @@ void UIHint::awake() {
     // The icon is a child so the button itself stays tappable while hidden.
     if (!myIcons) {
         eng::GameObject* icon = gameObject().child("Icon");
-        myIcons = icon ? icon->getComponent<eng::Image>() : getComponent<eng::Image>();
+        eng::Graphic* g = icon ? icon->getComponent<eng::Graphic>() : nullptr;
+        if (!g) g = getComponent<eng::Image>();
+        myIcons = g;
     }
 }
 
@@ -83,14 +84,13 @@ void KelHud::initialize() {
 }
 
 void KelHud::update() {
-    if (const InteractionManagerScript* manager = InteractionManagerScript::Instance) myHUDData = manager->GetHUDData();
+    uilinks::hudData(myHUDData);
     updateHUD();
     // Kills and cinematics show the scene alone: the HUD and its on-screen
     // buttons step aside while the director plays a cinematic or the camera
     // rides an enemy's mount, and come back after.
-    const GameGestor* director = GameGestor::Instance;
     const eng::Camera* camera = eng::Camera::main(world());
-    const bool aside = (director && director->enCinematica) || (camera && camera->transform().parent() != nullptr);
+    const bool aside = uilinks::cinematicPlaying() || (camera && camera->transform().parent() != nullptr);
     if (aside != steppedAside_) {
         steppedAside_ = aside;
         if (auto* canvas = gameObject().getComponent<eng::Canvas>()) canvas->setEnabled(!aside);

@@ -19,6 +19,7 @@
 #include "ui/kel_hud_data.h"
 
 namespace eng {
+class Graphic;
 class Image;
 class Text;
 }  // namespace eng
@@ -38,7 +39,9 @@ public:
     bool shown() const;
 
     eng::Ref<eng::Text> hintText;
-    eng::Ref<eng::Image> myIcons;  // the button's own image when not set
+    // The icon: the child "Icon"'s graphic (an icon-font glyph), else the
+    // button's own image.
+    eng::Ref<eng::Graphic> myIcons;
     bool hidingHint = false;
 };
 

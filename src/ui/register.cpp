@@ -1,8 +1,10 @@
 #include "ui/register.h"
 
 #include "engine/level/registry.h"
+#include "ui/hud_icon.h"
 #include "ui/kel_hud.h"
 #include "ui/kel_menu.h"
+#include "ui/localized_text.h"
 #include "ui/ui_effects.h"
 
 namespace corvalt {
@@ -16,6 +18,9 @@ void registerUiTypes(eng::TypeRegistry& registry) {
     registry.add<KeliGameMenu>("KeliGameMenu");
     registry.add<KelSimpleMenu>("KelSimpleMenu");
     registry.add<UIEffects>("UIEffects");
+    registry.addAsset<HudIconTable>("HudIconTable", &HudIconTable::load);
+    registry.add<HudIcon>("HudIcon");
+    registry.add<LocalizedText>("LocalizedText");
 }
 
 }  // namespace corvalt

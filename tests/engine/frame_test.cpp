@@ -107,6 +107,17 @@ TEST(Frame, PhysicsStepsFollowScaledTimeAtFiftyPerSecond) {
     EXPECT_EQ(c.updates, 60) << "created before the first frame, it updates in every frame";
 }
 
+TEST(Frame, ALongStallRunsAtMostTheFramesCapOfPhysicsSteps) {
+    TestWorld w;
+    auto& c = w.make("C").addComponent<Counter>();
+    w->step(5.0f);  // a 5 s stall: 250 steps of 0.02 s if nothing capped it
+    // The frame counts at most a third of a second: 16 whole steps.
+    EXPECT_EQ(c.steps, static_cast<int>(eng::Time::kMaximumDeltaTime / 0.02f));
+    EXPECT_EQ(c.steps, 16);
+    w->step(5.0f);
+    EXPECT_LE(c.steps, 34) << "nor does the next stall catch up";
+}
+
 TEST(Frame, PauseStopsPhysicsScaledWaitsAndCallsButNotUpdates) {
     struct Waiter : eng::Component {
         int scaled = 0, real = 0, calls = 0;

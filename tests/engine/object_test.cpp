@@ -99,6 +99,24 @@ TEST(Object, AwakeWaitsForTheFirstActivation) {
     EXPECT_EQ(j[2], "R.start");
 }
 
+TEST(Object, RememberedLookupsFollowComponentsJoiningAndLeaving) {
+    TestWorld w;
+    auto& o = w.make("Thing");
+    EXPECT_EQ(o.getComponent<Base>(), nullptr);
+    auto& first = o.addComponent<Derived>();
+    EXPECT_EQ(o.getComponent<Base>(), &first) << "a remembered miss is forgotten when one joins";
+    auto& second = o.addComponent<Base>();
+    EXPECT_EQ(o.getComponent<Base>(), &first) << "the first in order, exact type or derived";
+    EXPECT_EQ(o.getComponent<Derived>(), &first);
+    w->destroy(first);
+    w.step();
+    EXPECT_EQ(o.getComponent<Base>(), &second) << "the next one once the first is gone";
+    EXPECT_EQ(o.getComponent<Derived>(), nullptr);
+    w->destroy(second);
+    w.step();
+    EXPECT_EQ(o.getComponent<Base>(), nullptr);
+}
+
 TEST(Object, FindsByNamePathTagAndType) {
     TestWorld w;
     auto& player = w.make("Player");
@@ -190,6 +208,40 @@ TEST(SingleInstance, FirstIsTheInstanceASecondDestroysItsOwnObject) {
     w->destroy(first.gameObject());
     w.step();
     EXPECT_EQ(Director::Instance, nullptr) << "the instance clears with its object";
+}
+
+TEST(SingleInstance, ReadsEmptyFromTheDestroyOnAndASuccessorClaimsInTheSameFrame) {
+    TestWorld w;
+    enum class Doom { Object, Parent, Component };
+    for (Doom doom : {Doom::Object, Doom::Parent, Doom::Component}) {
+        SCOPED_TRACE(static_cast<int>(doom));
+        auto& parent = w.make("Parent");
+        auto& dying = w.make("Old", &parent).addComponent<Director>();
+        ASSERT_EQ(Director::Instance, &dying);
+        if (doom == Doom::Object) w->destroy(dying.gameObject());
+        if (doom == Doom::Parent) w->destroy(parent);
+        if (doom == Doom::Component) w->destroy(dying);
+        EXPECT_EQ(Director::Instance, nullptr) << "no reader later in this frame sees the dying one";
+        EXPECT_FALSE(Director::Instance);
+        auto& next = w.make("New").addComponent<Director>();
+        EXPECT_TRUE(next.claimed);
+        EXPECT_EQ(Director::Instance, &next);
+        w.step();
+        EXPECT_EQ(Director::Instance, &next) << "the old one's end leaves its successor alone";
+        w->destroy(next.gameObject());
+        w->destroy(parent);
+        w.step();
+        EXPECT_EQ(Director::Instance, nullptr);
+    }
+}
+
+TEST(SingleInstance, ADelayedDestroyKeepsTheInstanceUntilItIsDue) {
+    TestWorld w;
+    auto& d = w.make("Later").addComponent<Director>();
+    w->destroy(d.gameObject(), 1.0f);
+    EXPECT_EQ(Director::Instance, &d);
+    w.stepSeconds(1.1);
+    EXPECT_EQ(Director::Instance, nullptr);
 }
 
 }  // namespace

@@ -177,6 +177,29 @@ TEST(Raycast, FollowsMovesLayersAndScale) {
     EXPECT_FALSE(p.raycast(ray));
 }
 
+TEST(Raycast, AStillColliderWakesForMovesLayersAndEditedSizes) {
+    PhysicsScene s;
+    auto& room = s.w.make("Room");
+    auto& wall = s.box("Wall", {0, 0, 5}, {4, 4, 1}, 8);
+    wall.setParent(&room);
+    auto& p = s.physics();
+    const Ray ray{{0, 0, 0}, kForward};
+    s.w.step(10);  // long enough to be left out of the sync
+    ASSERT_NEAR(p.raycast(ray)->distance, 4.5f, 1e-3f);
+    room.transform().setPosition({0, 0, 2});
+    s.w.step();
+    EXPECT_NEAR(p.raycast(ray)->distance, 6.5f, 1e-3f) << "a parent's move reaches a still collider";
+    s.w.step(10);
+    wall.setLayer(9);
+    s.w.step();
+    EXPECT_FALSE(p.raycast(ray, eng::kInfinity, eng::layerBit(8))) << "so does a new layer";
+    EXPECT_TRUE(p.raycast(ray, eng::kInfinity, eng::layerBit(9)));
+    s.w.step(10);
+    wall.getComponent<eng::BoxCollider>()->size = {4, 4, 3};
+    s.w.step(20);
+    EXPECT_NEAR(p.raycast(ray)->distance, 5.5f, 1e-3f) << "a size edited in place is seen within a few steps";
+}
+
 TEST(Raycast, FindsTheRightColliderOfABody) {
     PhysicsScene s;
     auto& body = s.w.make("Body");

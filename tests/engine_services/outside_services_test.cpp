@@ -193,6 +193,70 @@ TEST(ServiceSet, ARunGetsEveryServiceAndKeepsItsDataInTheDataFolder) {
     EXPECT_EQ(again->view().prefs->getInt("LevelDone"), 2);
 }
 
+// A store the game cannot write (here its folder cannot be created): one
+// error line at start names the file and says the progress is not kept;
+// the saves of the run fail without a line each, and the run goes on.
+TEST(ServiceSet, AStoreThatCannotBeWrittenIsReportedOnceAtStart) {
+    TempDir dir;
+    writeFile(dir / "plain-file", "not a folder");
+    Logged l;
+    corvalt::app::RunOptions options;
+    options.dataDir = (dir / "plain-file" / "data").string();
+    auto set = corvalt::app::makeServices(options, l.log);
+    auto errors = [&] {
+        std::vector<std::string> out;
+        for (const auto& line : l.sink.lines())
+            if (line.level == eng::LogLevel::Error && line.text.starts_with("Preferences:")) out.push_back(line.text);
+        return out;
+    };
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors().front().find((dir / "plain-file" / "data" / "prefs.db").string()), std::string::npos)
+        << errors().front();
+    EXPECT_NE(errors().front().find("will not be kept"), std::string::npos) << errors().front();
+    eng::Preferences& prefs = *set->view().prefs;
+    for (int i = 0; i < 3; ++i) {
+        prefs.setInt("LevelDone", i);
+        EXPECT_FALSE(prefs.save());
+    }
+    EXPECT_EQ(prefs.getInt("LevelDone"), 2) << "the run goes on with its values in memory";
+    EXPECT_EQ(errors().size(), 1u) << "said once, not at every save";
+}
+
+// Reading commands never touch the store: an unreadable file stays where and
+// as it is, the command says it cannot be read and fails, and `get` does
+// not pretend the key is missing. A missing store reads as empty and is not
+// created.
+TEST(PrefsCommand, ReadingAnUnreadableStoreChangesNoFileAndFails) {
+    using A = corvalt::app::PrefsCommand::Action;
+    TempDir dir;
+    auto run = [&](A action, std::string key = {}) {
+        corvalt::app::PrefsCommand cmd{action, dir.path().string(), std::move(key), {}, {}};
+        std::ostringstream out, err;
+        const int status = corvalt::app::runPrefsCommand(cmd, out, err);
+        return std::tuple{status, out.str(), err.str()};
+    };
+    auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+        return names;
+    };
+    EXPECT_EQ(run(A::List), std::tuple(0, std::string(), std::string()));
+    EXPECT_TRUE(files().empty()) << "listing a store that does not exist creates none";
+
+    const auto file = dir / "prefs.db";
+    const std::string garbage(3000, 'z');
+    writeFile(file, garbage);
+    for (A action : {A::List, A::Get}) {
+        auto [status, out, err] = run(action, "LevelDone");
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(out, "");
+        EXPECT_NE(err.find(file.string() + " cannot be read"), std::string::npos) << err;
+        EXPECT_EQ(err.find("no key"), std::string::npos) << err;
+        EXPECT_EQ(files(), std::vector<std::string>{"prefs.db"});
+        EXPECT_TRUE(readFile(file) == garbage) << "the file is left as it was";
+    }
+}
+
 TEST(PrefsCommand, TestersListGetSetAndDeleteKeys) {
     TempDir dir;
     auto run = [&](corvalt::app::PrefsCommand::Action action, std::string key = {}, std::string type = {},
@@ -210,11 +274,11 @@ TEST(PrefsCommand, TestersListGetSetAndDeleteKeys) {
     EXPECT_EQ(std::get<1>(run(A::Get, "LevelDone")), "3\n");
     auto [missing, o1, e1] = run(A::Get, "Rated");
     EXPECT_EQ(missing, 1);
-    EXPECT_EQ(e1, "corvalt prefs: no key 'Rated'\n");
+    EXPECT_EQ(e1, "corvalt prefs: no key 'Rated' in " + (dir / "prefs.db").string() + "\n");
     for (const auto& [type, value] : std::vector<std::pair<std::string, std::string>>{
              {"int", "3.5"}, {"int", "99999999999"}, {"int", ""}, {"float", "nan"}, {"float", "1e99"}, {"float", "x"}}) {
         SCOPED_TRACE(type + " " + value);
-        EXPECT_EQ(std::get<0>(run(A::Set, "LevelDone", type, value)), 1);
+        EXPECT_EQ(std::get<0>(run(A::Set, "LevelDone", type, value)), 2) << "a bad value is a usage error";
     }
     EXPECT_EQ(std::get<1>(run(A::Get, "LevelDone")), "3\n") << "a refused value changes nothing";
     EXPECT_EQ(std::get<0>(run(A::DeleteAll)), 0);

@@ -222,6 +222,101 @@ TEST(Preferences, AStoreBusyAtStartIsNeitherSetAsideNorSavedOver) {
     EXPECT_FALSE(prefs.hasKey("Rated"));
 }
 
+// Two handles on one store, as a running game and a `corvalt prefs set` are:
+// each save writes only the keys its own process set or deleted, so neither
+// puts back what the other changed since it loaded. Delete-all still clears
+// the whole store.
+TEST(Preferences, ASaveWritesOnlyTheKeysThisHandleChanged) {
+    TempDir dir;
+    Logged l;
+    const auto file = dir / "prefs.db";
+    {
+        eng::Preferences seed(l.log, sqlite(file, l.log));
+        seed.setInt("Shared", 1);
+        seed.setInt("Old", 2);
+        ASSERT_TRUE(seed.save());
+    }
+    eng::Preferences game(l.log, sqlite(file, l.log));
+    eng::Preferences tool(l.log, sqlite(file, l.log));
+    game.setInt("LevelDone", 3);
+    ASSERT_TRUE(game.save());
+    tool.setString("NameSion", "Reloj");
+    tool.deleteKey("Old");
+    ASSERT_TRUE(tool.save());
+    game.setInt("LevelDone", 4);
+    ASSERT_TRUE(game.save());
+    {
+        eng::Preferences after(l.log, sqlite(file, l.log));
+        EXPECT_EQ(after.getInt("Shared"), 1);
+        EXPECT_EQ(after.getInt("LevelDone"), 4) << "the game's key survives the tool's save";
+        EXPECT_EQ(after.getString("NameSion"), "Reloj") << "the tool's key survives the game's next save";
+        EXPECT_FALSE(after.hasKey("Old")) << "a deleted key is not written back by the other handle";
+        EXPECT_EQ(after.all().size(), 3u);
+    }
+    // A key set again after delete-all in the same save is the only one left.
+    tool.deleteAll();
+    tool.setInt("Edad", 1);
+    ASSERT_TRUE(tool.save());
+    eng::Preferences cleared(l.log, sqlite(file, l.log));
+    EXPECT_EQ(cleared.all().size(), 1u);
+    EXPECT_EQ(cleared.getInt("Edad"), 1);
+    EXPECT_EQ(l.errors(), 0u);
+}
+
+// Writers in separate processes, each loading the same store, then all
+// saving a key of their own at once: every key is there afterwards.
+TEST(Preferences, ConcurrentWritersOfDistinctKeysAllKeepTheirKeys) {
+    TempDir dir;
+    const auto file = dir / "prefs.db";
+    {
+        Logged l;
+        eng::Preferences seed(l.log, sqlite(file, l.log));
+        seed.setInt("Shared", 7);
+        ASSERT_TRUE(seed.save());
+    }
+    constexpr int kWriters = 16;
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kWriters; ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(ready[0]);
+            close(go[1]);
+            eng::Log log;
+            eng::Preferences prefs(log, sqlite(file, log, 20000));
+            const char r = 'r';
+            if (write(ready[1], &r, 1) != 1) _exit(2);
+            char c = 0;
+            if (read(go[0], &c, 1) != 0) _exit(2);  // the parent closing the pipe starts every writer at once
+            prefs.setInt("writer" + std::to_string(i), i);
+            _exit(prefs.save() ? 0 : 3);
+        }
+        children.push_back(pid);
+    }
+    close(ready[1]);
+    close(go[0]);
+    for (int i = 0; i < kWriters; ++i) {
+        char r = 0;
+        ASSERT_EQ(read(ready[0], &r, 1), 1);
+    }
+    close(go[1]);
+    close(ready[0]);
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's save failed";
+    }
+    Logged l;
+    eng::Preferences after(l.log, sqlite(file, l.log));
+    EXPECT_EQ(after.getInt("Shared"), 7);
+    for (int i = 0; i < kWriters; ++i) EXPECT_EQ(after.getInt("writer" + std::to_string(i), -1), i) << i;
+    EXPECT_EQ(after.all().size(), static_cast<std::size_t>(kWriters + 1));
+}
+
 // Files that are not a store of ours: each is moved aside with one error
 // line, the game starts from defaults, and the next save makes a new store.
 TEST(Preferences, AnUnreadableStoreIsMovedAsideAndTheGameStartsFromDefaults) {

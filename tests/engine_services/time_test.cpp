@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -19,6 +22,7 @@
 #include "engine/net/http.h"
 #include "engine/net/time_service.h"
 #include "engine/scene/component.h"
+#include "run_command.h"
 #include "test_world.h"
 
 extern char** environ;
@@ -336,6 +340,284 @@ TEST(TimeService, TheServeTimeCommandAnswersOnTheChosenPort) {
     waitpid(pid, &status, 0);
     EXPECT_NE(rest.find("stopped"), std::string::npos) << rest;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// ---- raw loopback clients and a server that never finishes --------------------------
+
+using Steady = std::chrono::steady_clock;
+
+double secondsSince(Steady::time_point t) { return std::chrono::duration<double>(Steady::now() - t).count(); }
+
+// A blocking loopback connection whose reads give up after `recvTimeout`.
+int connectLoopback(int port, double recvTimeout = 3.0) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    timeval tv{static_cast<time_t>(recvTimeout), static_cast<suseconds_t>((recvTimeout - std::floor(recvTimeout)) * 1e6)};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void sendText(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Everything until the peer closes; `closed` is false when the receive
+// time-out came first.
+std::string readUntilClosed(int fd, bool& closed) {
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n > 0) {
+            out.append(buf, static_cast<std::size_t>(n));
+            continue;
+        }
+        closed = n == 0 || errno == ECONNRESET;
+        return out;
+    }
+}
+
+std::vector<std::string> statusLines(const std::string& answers) {
+    std::vector<std::string> lines;
+    for (std::size_t at = answers.find("HTTP/1.1 "); at != std::string::npos; at = answers.find("HTTP/1.1 ", at + 1))
+        lines.push_back(answers.substr(at, answers.find("\r\n", at) - at));
+    return lines;
+}
+
+// Accepts connections and answers each with a status line and then one byte
+// of a header every 50 ms, never ending it; notes when each client hangs up.
+class TrickleServer {
+public:
+    TrickleServer() {
+        listen_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(listen_, 16);
+        socklen_t len = sizeof a;
+        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~TrickleServer() {
+        stop_ = true;
+        thread_.join();
+        for (int fd : open_) close(fd);
+        close(listen_);
+    }
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    int accepted() const { return accepted_; }
+    int hungUp() const { return hungUp_; }
+    // Waits (bounded) until `n` clients have hung up.
+    bool waitHungUp(int n, double seconds) const {
+        const auto start = Steady::now();
+        while (hungUp_ < n && secondsSince(start) < seconds) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return hungUp_ >= n;
+    }
+    bool waitAccepted(int n, double seconds) const {
+        const auto start = Steady::now();
+        while (accepted_ < n && secondsSince(start) < seconds) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return accepted_ >= n;
+    }
+
+private:
+    void serve() {
+        const auto start = Steady::now();
+        // Bounded: no test needs it for more than half a minute.
+        while (!stop_ && secondsSince(start) < 30) {
+            pollfd l{listen_, POLLIN, 0};
+            if (poll(&l, 1, 0) > 0) {
+                const int fd = accept(listen_, nullptr, nullptr);
+                if (fd >= 0) {
+                    sendText(fd, "HTTP/1.1 200 OK\r\nX-Slow: ");
+                    open_.push_back(fd);
+                    ++accepted_;
+                }
+            }
+            for (auto it = open_.begin(); it != open_.end();) {
+                pollfd p{*it, POLLIN, 0};
+                char buf[512];
+                if (poll(&p, 1, 0) > 0 && recv(*it, buf, sizeof buf, MSG_DONTWAIT) <= 0) {
+                    close(*it);
+                    it = open_.erase(it);
+                    ++hungUp_;
+                    continue;
+                }
+                sendText(*it, "a");
+                ++it;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    int listen_ = -1;
+    int port_ = 0;
+    std::vector<int> open_;
+    std::atomic<int> accepted_{0};
+    std::atomic<int> hungUp_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST(TimeClient, ARequestsWorkerEndsByTheOverallTimeOutWhateverTheServerTrickles) {
+    TrickleServer trickle;
+    eng::HttpOptions options;
+    options.readTimeout = 5;  // each trickled byte would restart it
+    options.totalTimeout = 0.4;
+    eng::ThreadedHttpClient http(options);
+    const auto start = Steady::now();
+    auto req = http.get(trickle.host(), eng::kTimePath);
+    finish(req);
+    EXPECT_FALSE(req->response().ok);
+    ASSERT_TRUE(trickle.waitHungUp(1, 4.0)) << "the worker still reads from the server";
+    EXPECT_LT(secondsSince(start), 2.0) << "the connection ends soon after the overall time-out";
+    for (int i = 0; i < 200 && http.activeWorkers() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(http.activeWorkers(), 0u) << "the worker thread has ended while the client lives on";
+}
+
+TEST(TimeClient, DestroyingTheClientEndsItsRequests) {
+    TrickleServer trickle;
+    eng::HttpOptions options;
+    options.readTimeout = 30;
+    options.totalTimeout = 60;
+    std::vector<std::shared_ptr<eng::HttpRequest>> requests;
+    {
+        eng::ThreadedHttpClient http(options);
+        for (int i = 0; i < 3; ++i) requests.push_back(http.get(trickle.host(), eng::kTimePath));
+        ASSERT_TRUE(trickle.waitAccepted(3, 3.0));
+    }
+    EXPECT_TRUE(trickle.waitHungUp(3, 2.0)) << "every connection is closed once the client is gone";
+    for (const auto& r : requests) {
+        ASSERT_TRUE(r->done());
+        EXPECT_FALSE(r->response().ok);
+        EXPECT_NE(r->response().error.find("cut off"), std::string::npos) << r->response().error;
+    }
+}
+
+// Forty clients that drip a request a byte at a time hold no worker: a normal
+// client beside them is answered at once, and each drip is cut off at the
+// deadline for its whole request.
+TEST(TimeServer, SlowClientsHoldUpNobody) {
+    corvalt::app::TimeServer::Limits limits;
+    limits.requestDeadline = std::chrono::milliseconds(1000);
+    corvalt::app::TimeServer server([] { return kFixedNow; }, limits);
+    const int port = server.bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0) << server.error();
+    server.start();
+    constexpr int kSlow = 40;
+    std::vector<int> slow;
+    for (int i = 0; i < kSlow; ++i) {
+        const int fd = connectLoopback(port, 4.0);
+        ASSERT_GE(fd, 0);
+        slow.push_back(fd);
+    }
+    const auto dripStart = Steady::now();
+    std::atomic<bool> dripping{true};
+    std::thread drip([&] {
+        const std::string request = "GET /getdate.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: ";
+        for (std::size_t step = 0; step < 30 && dripping; ++step) {
+            for (int fd : slow) send(fd, &request[step % request.size()], 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    const auto asked = Steady::now();
+    const int normal = connectLoopback(port, 3.0);
+    ASSERT_GE(normal, 0);
+    sendText(normal, "GET /getdate.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    bool closed = false;
+    const std::string answer = readUntilClosed(normal, closed);
+    const double took = secondsSince(asked);
+    close(normal);
+    EXPECT_TRUE(closed);
+    EXPECT_LT(took, 1.0) << "the normal client waited behind the slow ones";
+    EXPECT_NE(answer.find("HTTP/1.1 200 OK"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("2025-03-07/09:05:01"), std::string::npos) << answer;
+
+    for (int fd : slow) {
+        bool cut = false;
+        readUntilClosed(fd, cut);
+        EXPECT_TRUE(cut) << "a slow client is closed at its deadline";
+    }
+    EXPECT_LT(secondsSince(dripStart), 3.0) << "the drips were cut at about a second, not when they stopped";
+    dripping = false;
+    drip.join();
+    for (int fd : slow) close(fd);
+}
+
+TEST(TimeServer, PipelinedRequestsAreAnsweredInOrder) {
+    corvalt::app::TimeServer server([] { return kFixedNow; });
+    const int port = server.bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    server.start();
+    const int fd = connectLoopback(port);
+    ASSERT_GE(fd, 0);
+    sendText(fd,
+             "GET /getdate.php HTTP/1.1\r\nHost: a\r\n\r\n"
+             "GET /nothing HTTP/1.1\r\nHost: a\r\n\r\n"
+             "HEAD /getdate.php HTTP/1.1\r\nHost: a\r\n\r\n"
+             "GET /getdate.php?x=1 HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+    bool closed = false;
+    const std::string answers = readUntilClosed(fd, closed);
+    close(fd);
+    EXPECT_TRUE(closed) << "the last request asked to close";
+    EXPECT_EQ(statusLines(answers), (std::vector<std::string>{"HTTP/1.1 200 OK", "HTTP/1.1 404 Not Found",
+                                                              "HTTP/1.1 200 OK", "HTTP/1.1 200 OK"}))
+        << answers;
+}
+
+// Anything but GET and HEAD is answered at once, whether or not its body
+// ever comes, and the connection closes.
+TEST(TimeServer, OtherMethodsAreAnsweredAtOnce) {
+    corvalt::app::TimeServer server([] { return kFixedNow; });
+    const int port = server.bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    server.start();
+    for (const char* request : {"POST /getdate.php HTTP/1.1\r\nHost: a\r\n\r\n",
+                                "POST /getdate.php HTTP/1.1\r\nHost: a\r\nContent-Length: 100\r\n\r\n",
+                                "PUT /other HTTP/1.0\r\n\r\n", "garbage\r\n\r\n"}) {
+        SCOPED_TRACE(request);
+        const int fd = connectLoopback(port, 3.0);
+        ASSERT_GE(fd, 0);
+        const auto asked = Steady::now();
+        sendText(fd, request);
+        bool closed = false;
+        const std::string answer = readUntilClosed(fd, closed);
+        close(fd);
+        EXPECT_TRUE(closed);
+        EXPECT_LT(secondsSince(asked), 1.0);
+        const auto lines = statusLines(answer);
+        ASSERT_EQ(lines.size(), 1u) << answer;
+        EXPECT_TRUE(lines[0] == "HTTP/1.1 405 Method Not Allowed" || lines[0] == "HTTP/1.1 400 Bad Request") << lines[0];
+    }
+}
+
+TEST(TimeServer, ASecondServerCannotTakeThePort) {
+    corvalt::app::TimeServer first([] { return kFixedNow; });
+    const int port = first.bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    first.start();
+    corvalt::app::TimeServer second;
+    EXPECT_EQ(second.bind("127.0.0.1", port), -1);
+    EXPECT_NE(second.error().find("in use"), std::string::npos) << second.error();
+    // The command says so and fails, rather than serving beside the first.
+    const auto r = corvalt::test::runCommand("timeout 10 " + std::string(CORVALT_BINARY) + " serve-time --port " +
+                                             std::to_string(port));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("cannot listen on 127.0.0.1:" + std::to_string(port)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("another server holds the port"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST(Hud, DecisionTablesSetLabelCaptionsAndLayout) {
     h.activeReticle = "on";
     h.unavailableReticle = "no";
     const std::string coger = h.TipCogerText, tirar = h.TipTirarText, dos = h.TipDosManosYaText,
-                      devolver = h.TipDevolverText, twoHands = h.activateTwoHandsHint;
+                      devolver = h.TipDevolverText, twoHands = h.activateTwoHandsHint,
+                      activar = h.TipActivarText;
     const std::vector<Case> cases = {
         {"nothing at nothing", T::NULL_TYPE, T::NULL_TYPE, 0, "", "", 2, "", "-", ""},
         {"take a pickup", T::NULL_TYPE, T::PICKUP, 2, "Can", "Can", 0, coger, "-", ""},
@@ -102,6 +103,33 @@ TEST(Hud, DecisionTablesSetLabelCaptionsAndLayout) {
         {"docked: undock caption", T::NULL_TYPE, T::NULL_TYPE, 2, "", "", 2, "", "-", "Stand up", false, false,
          false, true},
         {"examining empties captions", T::PICKUP, T::PICKUP, 0, "Box", "Box\n" + dos, 0, "", "-", "", true, false,
+         false, false, true},
+        // Empty hands at what can be used.
+        {"use with empty hands", T::NULL_TYPE, T::ACTIVATE, 2, "Lever", "Lever", 3, activar, "-", ""},
+        {"empty hands at a drop spot", T::NULL_TYPE, T::DROP, 0, "Bin", "Bin", 1, activar, "-", ""},
+        // Holding a pickup at each other type.
+        {"pickup at a wall", T::PICKUP, T::STATIC, 1, "Wall", "Wall", 1, "-", tirar, ""},
+        {"pickup at an item", T::PICKUP, T::INVENTORY, 0, "Key", "Key\n" + dos, 1, tirar, "-", "", true},
+        {"pickup at a dock", T::PICKUP, T::DOCK, 0, "Chair", "Chair", 4, "Sit", "-", ""},
+        {"pickup at a lever usable while holding", T::PICKUP, T::ACTIVATE, 0, "Lever", "Lever", 3, activar, "-", "",
+         false, false, true},
+        {"pickup at a drop spot", T::PICKUP, T::DROP, 1, "Bin", "", 1, "-", tirar, ""},
+        // Holding an item at each type.
+        {"item at nothing", T::INVENTORY, T::NULL_TYPE, 0, "", "", 1, "-", tirar, ""},
+        {"item at a wall", T::INVENTORY, T::STATIC, 0, "Wall", "Wall", 1, "-", tirar, ""},
+        {"item at a pickup", T::INVENTORY, T::PICKUP, 0, "Box", "Box\n" + dos, 1, "-", tirar, "", true},
+        {"item at a lever", T::INVENTORY, T::ACTIVATE, 0, "Lever", "Lever\n" + dos, 0, "", "-", "", true},
+        {"item at a lever usable while holding", T::INVENTORY, T::ACTIVATE, 0, "Lever", "Lever", 3, activar, "-", "",
+         false, false, true},
+        {"item at an item", T::INVENTORY, T::INVENTORY, 0, "Key", "Key", 1, tirar, "-", ""},
+        {"item at a dock", T::INVENTORY, T::DOCK, 0, "Chair", "Chair", 4, "Sit", "-", ""},
+        {"item at a drop spot", T::INVENTORY, T::DROP, 1, "Bin", "", 1, "-", tirar, ""},
+        // Docked, the undock caption stays whatever is held and looked at.
+        {"docked: empty hands at a lever", T::NULL_TYPE, T::ACTIVATE, 2, "Lever", "Lever", 3, activar, "-", "Stand up",
+         false, false, false, true},
+        {"docked: item at nothing", T::INVENTORY, T::NULL_TYPE, 0, "", "", 1, "-", tirar, "Stand up", false, false,
+         false, true},
+        {"docked: pickup at a pickup", T::PICKUP, T::PICKUP, 0, "Box", "Box\n" + dos, 0, tirar, "-", "Stand up", true,
          false, false, true},
     };
     for (const Case& c : cases) {

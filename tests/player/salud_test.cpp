@@ -291,6 +291,22 @@ TEST(SaludZones, ACyborgLooksAtThePlayerOnlyWhileHeIsInItsZone) {
     EXPECT_FALSE(untagged.enabled());
 }
 
+TEST(SaludZones, ACyborgWithNoHeadLookToTurnIsSaidOnce) {
+    HazardScene h;
+    h.zone("Cyborg", "Cyborg", 10);
+    h.finish();
+    for (int visit = 0; visit < 2; ++visit) {
+        h.teleport(10);
+        h.stepPhysics(2);
+        h.teleport(0);
+        h.stepPhysics(2);
+    }
+    std::size_t said = 0;
+    for (const auto& line : h.s.w.logged().lines())
+        if (line.text.find("Salud:: cyborg 'Cyborg' has no LookAt") != std::string::npos) ++said;
+    EXPECT_EQ(said, 1u);
+}
+
 TEST(SaludZones, GasPoisonsOnlyAPlayerWithoutTheMaskAsHeEnters) {
     for (const bool masked : {false, true}) {
         SCOPED_TRACE(masked ? "masked" : "bare");

@@ -113,6 +113,7 @@ TEST_F(AudioFixture, PositionedCuesFallOffWithDistanceAndLeanToTheirSide) {
 
     const auto loudness = [&](eng::GameObject& o) {
         audio->stopCue("Blaster");
+        mix(*audio, 1000);  // a stopped cue fades out over a few milliseconds
         audio->playCueAt("Blaster", o);
         return mix(*audio, 500);
     };
@@ -125,6 +126,7 @@ TEST_F(AudioFixture, PositionedCuesFallOffWithDistanceAndLeanToTheirSide) {
 
     // The voice follows its object.
     audio->stopCue("Blaster");
+    mix(*audio, 1000);
     audio->playCueAt("Blaster", far);
     far.transform().setPosition({0, 0, 1});
     audio->update(0.016);
@@ -153,15 +155,19 @@ TEST_F(AudioFixture, ThePlaylistLoopsFadesAndRestarts) {
     EXPECT_NEAR(audio->playlistVolume(), 0.5f, 1e-4f);
     audio->update(0.7);
     EXPECT_EQ(audio->playlistVolume(), 0.0f);
+    mix(*audio, 1024);  // the level ramps down across one block
     EXPECT_EQ(mix(*audio, 2000).peakL, 0.0f);
     audio->playlistFade(1, 0);
     EXPECT_EQ(audio->playlistVolume(), 1.0f) << "a fade of no time is immediate";
 
+    const int crossFade = static_cast<int>(SdlAudio::kCrossFade * SdlAudio::kRate) + 100;
     audio->playlistChange("Chase");
-    EXPECT_EQ(audio->voiceCount(), 1) << "one clip at a time";
+    mix(*audio, crossFade);
+    EXPECT_EQ(audio->voiceCount(), 1) << "one clip at a time once the cross-fade is over";
     audio->playlistChange("Chase");
     EXPECT_EQ(audio->voiceCount(), 1);
     audio->playlistRestart();
+    mix(*audio, crossFade);
     EXPECT_EQ(audio->voiceCount(), 1);
 }
 
@@ -188,7 +194,8 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverAndPlaysByItself) {
     SdlAudio audio(corvalt::test::projectRoot(), w.log());
     if (!audio.openDevice()) GTEST_SKIP() << "no SDL audio, not even the dummy driver";
     audio.playCue("Achievement");
-    for (int i = 0; i < 200 && audio.voiceCount() > 0; ++i) SDL_Delay(5);
+    const int waits = static_cast<int>(audio.clipLength("Achievement") * 200) + 200;  // 5 ms each
+    for (int i = 0; i < waits && audio.voiceCount() > 0; ++i) SDL_Delay(5);
     EXPECT_EQ(audio.voiceCount(), 0) << "the device's thread mixed the cue to its end";
 }
 

@@ -9,7 +9,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <tuple>
 #include <set>
 #include <string>
 
@@ -97,40 +101,94 @@ TEST(Screenshot, SandboxOffscreenWithoutAnyDisplay) {
     expectSandbox(pic);
 }
 
-// The phone's HUD over the sewer: the captioned buttons in the bottom right
-// corner are drawn on top of the dark tunnel, where the 1280x720 layout puts
-// them at half size. Pixels are counted from the top left here.
-TEST(Screenshot, TheHudIsDrawnOverTheSewer) {
-    corvalt::test::TempProject scratch;
-    const fs::path png = scratch.root() / "sewer.png";
-    const Result r = run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + binary() +
-                         " run --scene 2StSewer --frames 120 --size 640x360 --screenshot " + png.string());
-    if (r.status == 3) GTEST_SKIP() << "no GL context on the offscreen surface: " << r.out;
-    ASSERT_EQ(r.status, 0) << r.out;
+// The phone's HUD over the sewer once its intro has let the player go, in
+// English and in Spanish (a copy of the project whose table starts in
+// Spanish). At 640x360 the 1280x720 layout is drawn at half size; pixels are
+// counted from the top left here. Each control shown at that moment draws
+// its icon-font glyph inside its own rectangle: the stick (its ring and its
+// knob), the menu and the crouch button. The three action hints show
+// nothing while their caption is empty (nothing is aimed at). The message
+// line reads in the run's language, so the two pictures differ there.
+struct HudPicture {
     Picture pic;
-    ASSERT_TRUE(pic.load(png)) << png;
-    ASSERT_EQ(pic.w, 640);
-    ASSERT_EQ(pic.h, 360);
-    auto brightness = [&](int x, int y) {
-        const auto c = pic.at(x, y);
-        return c[0] + c[1] + c[2];
-    };
-    // Each button against the scene just outside it: the captioned ones are
-    // faint (their icons show only while something is aimed at).
-    struct Spot {
-        const char* name;
-        int x, y, outsideY;
-    };
-    for (const Spot& s : {Spot{"Crouch", 580, 300, 345}, Spot{"Exit", 500, 300, 345},
-                          Spot{"InteractHint", 580, 225, 190}, Spot{"DropHint", 500, 225, 190}})
-        EXPECT_GT(brightness(s.x, s.y), brightness(s.x, s.outsideY) + 40) << s.name << " is drawn over the scene";
-    std::set<int> colours;
-    for (int y = 0; y < pic.h; y += 4)
-        for (int x = 0; x < pic.w / 2; x += 4) {
-            const auto c = pic.at(x, y);
-            colours.insert(c[0] << 16 | c[1] << 8 | c[2]);
+    // Pixels brighter than the dark sewer (sum of channels over `above`).
+    int bright(int x0, int y0, int x1, int y1, int above = 330) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const auto c = pic.at(x, y);
+                n += c[0] + c[1] + c[2] > above ? 1 : 0;
+            }
+        return n;
+    }
+    // Bright pixels of the box of half-size `half` about (cx, cy).
+    int brightAbout(int cx, int cy, int half, int above = 330) const {
+        return bright(cx - half, cy - half, cx + half, cy + half, above);
+    }
+};
+
+HudPicture sewerHud(const std::string& language) {
+    corvalt::test::TempProject scratch;
+    for (const char* folder : {"levels", "data"})
+        fs::copy(fs::path(CORVALT_SOURCE_ROOT) / folder, scratch.root() / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (language == "Spanish") {
+        const fs::path table = scratch.root() / "data/localisation/table.json";
+        std::ifstream in(table);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string from = R"("languages": ["English", "Spanish"])";
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << "the table names its languages as expected";
+        if (at != std::string::npos) text.replace(at, from.size(), R"("languages": ["Spanish", "English"])");
+        scratch.write("data/localisation/table.json", text);
+    }
+    const fs::path png = scratch.root() / "sewer.png";
+    const Result r = run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + binary() + " run --root " +
+                         scratch.root().string() + " --scene 2StSewer --frames 840 --size 640x360 --screenshot " +
+                         png.string());
+    HudPicture h;
+    if (r.status == 3) return h;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("icons cannot be drawn"), std::string::npos) << r.out;
+    EXPECT_TRUE(h.pic.load(png)) << png;
+    return h;
+}
+
+TEST(Screenshot, TheSewersHudShowsTheStickAndTheIconOfEachControlShown) {
+    const HudPicture english = sewerHud("English");
+    if (english.pic.w == 0) GTEST_SKIP() << "no GL context on the offscreen surface";
+    const HudPicture spanish = sewerHud("Spanish");
+    for (const HudPicture* h : {&english, &spanish}) {
+        SCOPED_TRACE(h == &english ? "English" : "Spanish");
+        ASSERT_EQ(h->pic.w, 640);
+        ASSERT_EQ(h->pic.h, 360);
+        // The stick about (105, 260): the knob fills its middle, the ring
+        // (radius about 44) is drawn around it with the dark pad between.
+        EXPECT_GT(h->brightAbout(105, 260, 12), 400) << "the stick's knob";
+        EXPECT_EQ(h->brightAbout(105, 260 - 31, 2, 200), 0) << "between knob and ring";
+        int ring = 0;  // rays out of the knob that cross the ring
+        for (int k = 0; k < 8; ++k) {
+            const double a = k * 3.14159265 / 4;
+            bool crossed = false;
+            for (int d = 34; d <= 60 && !crossed; ++d)
+                crossed = h->brightAbout(105 + static_cast<int>(std::lround(d * std::cos(a))),
+                                         260 + static_cast<int>(std::lround(d * std::sin(a))), 1, 200) > 0;
+            ring += crossed ? 1 : 0;
         }
-    EXPECT_GT(colours.size(), 30u) << "the tunnel itself is drawn under the HUD";
+        EXPECT_GE(ring, 7) << "the stick's ring all round";
+        // The menu button (80 px at the top right) and the crouch button.
+        EXPECT_GT(h->brightAbout(610, 30, 20), 60) << "Menu's icon inside its rectangle";
+        EXPECT_EQ(h->bright(560, 0, 590, 60), 0) << "and nothing of it outside";
+        EXPECT_GT(h->brightAbout(580, 300, 30), 60) << "Crouch's icon inside its rectangle";
+        for (const auto& [name, cx, cy] : {std::tuple{"InteractHint", 580, 225}, std::tuple{"DropHint", 500, 225},
+                                           std::tuple{"Exit", 500, 300}})
+            EXPECT_EQ(h->brightAbout(cx, cy, 25, 200), 0) << name << " shows nothing while its caption is empty";
+        EXPECT_GT(h->bright(190, 270, 450, 305), 100) << "the arrival message under the view";
+    }
+    int differ = 0;
+    for (int y = 270; y < 305; ++y)
+        for (int x = 180; x < 460; ++x) differ += english.pic.at(x, y) != spanish.pic.at(x, y) ? 1 : 0;
+    EXPECT_GT(differ, 200) << "the message reads in each run's own language";
 }
 
 TEST(Screenshot, BadRequestsAreRefusedBeforeAnythingRuns) {

@@ -11,8 +11,13 @@
 // here is a request from the main thread, and update() is called once per
 // frame (end of frame) with the real frame time, so it can move positioned
 // voices with their objects and advance fades.
+//
+// The world's audio system hands the back end each level's acoustics
+// (RoomAcoustics, from the level's "audio" section) and a probe that tells
+// whether walls stand between a sound and the listener.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,6 +25,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/audio/room_acoustics.h"
 
 namespace eng {
 
@@ -60,6 +66,18 @@ public:
     // ---- mixer ----
     virtual void setMasterVolume(float volume) = 0;
     virtual float masterVolume() const = 0;
+
+    // ---- the room ----
+    // True when something solid stands between the listener and a sound at
+    // `source` (played at `owner`, which may be null). Called on the main
+    // thread only.
+    using OcclusionProbe = std::function<bool(const Vec3& listener, const Vec3& source, const GameObject* owner)>;
+    virtual void setOcclusionProbe(OcclusionProbe /*probe*/) {}
+    // The loaded level's acoustics: reverb send and tail, occlusion strength.
+    virtual void setRoom(const RoomAcoustics& /*room*/) {}
+    // Readies a sound ahead of its first use (decoding a music clip takes
+    // a frame or two), so the first chase does not stutter.
+    virtual void preload(std::string_view /*name*/, bool /*music*/) {}
 
     // Once per frame, real seconds.
     virtual void update(double /*seconds*/) {}
@@ -117,8 +135,12 @@ public:
     void setMasterVolume(float volume) override;
     float masterVolume() const override { return master_; }
     void update(double seconds) override;
+    void setRoom(const RoomAcoustics& room) override { room_ = room; }
+    void setOcclusionProbe(OcclusionProbe probe) override { probe_ = std::move(probe); }
 
     // ---- what tests read ----
+    const RoomAcoustics& room() const { return room_; }
+    const OcclusionProbe& occlusionProbe() const { return probe_; }
     const std::vector<AudioEvent>& events() const { return events_; }
     void clear() { events_.clear(); }
     // How many times a cue was played (2D and at objects) / stopped.
@@ -145,6 +167,8 @@ private:
     std::string playlistClip_;
     float playlistVolume_ = 1.0f;
     float master_ = 1.0f;
+    RoomAcoustics room_;
+    OcclusionProbe probe_;
 };
 
 }  // namespace eng

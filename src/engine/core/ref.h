@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "engine/core/invariant.h"
+
 namespace eng {
 
 class Trackable {
@@ -41,8 +43,18 @@ public:
         if (!cell_ || !*cell_) return nullptr;
         return static_cast<T*>(*cell_);
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Dereferencing is for handles known to be set: test with `if (ref)` or
+    // take get() where "none" is expected.
+    T* operator->() const {
+        T* t = get();
+        CORVALT_INVARIANT(t != nullptr, "dereferenced an empty handle");
+        return t;
+    }
+    T& operator*() const {
+        T* t = get();
+        CORVALT_INVARIANT(t != nullptr, "dereferenced an empty handle");
+        return *t;
+    }
     explicit operator bool() const { return get() != nullptr; }
     void reset() { cell_.reset(); }
 

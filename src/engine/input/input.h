@@ -88,6 +88,9 @@ public:
     bool buttonDown(std::string_view name) const;  // went down this frame
     bool buttonUp(std::string_view name) const;    // went up this frame
     float axis(std::string_view name) const;       // 0 when never set or bound
+    // Whether some named button went down or up this frame: when not, every
+    // buttonDown and buttonUp answers false, and callers may skip asking.
+    bool anyButtonEdge() const { return edgeFrame_ == frame_; }
 
     // ---- readers: raw keys (development aids) ----
     bool key(Key key) const;
@@ -140,6 +143,7 @@ private:
     float analog(const InputSource& s) const;
 
     std::map<std::string, NamedButton, std::less<>> buttons_;
+    std::uint32_t edgeFrame_ = UINT32_MAX;  // the last frame a named button went down or up
     std::map<std::string, float, std::less<>> rawAxes_;
     std::map<std::string, float, std::less<>> axes_;
     std::shared_ptr<const InputBindings> bindings_;

@@ -2,7 +2,10 @@
 // Event: a list of calls that level files wire to named operations
 // ({target, op, arg}), plus listeners that code adds. Invoking it runs the
 // wired calls in file order, then the code listeners in the order added.
-// Calls whose target is gone are skipped.
+// Calls whose target is gone are skipped, and so are listeners whose owner
+// is gone: a lambda capturing a component must not outlive it.
+//
+//   button.onClick.addListener(*this, [this] { Sentarse(); });
 
 #include <functional>
 #include <string>
@@ -28,6 +31,10 @@ public:
     };
     using ListenerId = int;
 
+    // A component's listener: skipped once `owner` is destroyed.
+    ListenerId addListener(Component& owner, std::function<void()> listener);
+    // A listener with no component behind it (tests, tools): it runs until
+    // removed. Game components pass themselves as the owner.
     ListenerId addListener(std::function<void()> listener);
     void removeListener(ListenerId id);
     // Removes what code added; the wired calls stay, as designers set them.
@@ -40,7 +47,13 @@ public:
 
 private:
     std::vector<Call> calls_;
-    std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
+    struct Listener {
+        ListenerId id;
+        bool owned;
+        Ref<Component> owner;
+        std::function<void()> fn;
+    };
+    std::vector<Listener> listeners_;
     ListenerId next_ = 1;
 };
 

@@ -100,6 +100,32 @@ const std::vector<std::pair<std::string, int>>* TypeRegistry::enumMembers(std::t
 
 void TypeRegistry::addSection(std::string key, SectionCheck check) { sections_[std::move(key)] = std::move(check); }
 
+void TypeRegistry::addSoundField(std::string type, std::string field) {
+    soundFields_.emplace(std::move(type), std::move(field));
+}
+void TypeRegistry::addSoundOp(std::string type, std::string op) { soundOps_.emplace(std::move(type), std::move(op)); }
+void TypeRegistry::addSoundSectionKey(std::string section, std::string key) {
+    soundSectionKeys_.emplace(std::move(section), std::move(key));
+}
+
+namespace {
+bool holds(const std::set<std::pair<std::string, std::string>, std::less<>>& set, std::string_view a,
+           std::string_view b) {
+    const auto has = [&](std::string_view first) {
+        return std::any_of(set.begin(), set.end(), [&](const auto& p) { return p.first == first && p.second == b; });
+    };
+    return has(a) || has("*");
+}
+}  // namespace
+
+bool TypeRegistry::soundField(std::string_view type, std::string_view field) const {
+    return holds(soundFields_, type, field);
+}
+bool TypeRegistry::soundOp(std::string_view type, std::string_view op) const { return holds(soundOps_, type, op); }
+bool TypeRegistry::soundSectionKey(std::string_view section, std::string_view key) const {
+    return holds(soundSectionKeys_, section, key);
+}
+
 const TypeRegistry::SectionCheck* TypeRegistry::section(std::string_view key) const {
     auto it = sections_.find(key);
     return it == sections_.end() ? nullptr : &it->second;

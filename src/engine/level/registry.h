@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +99,19 @@ public:
     void addSection(std::string key, SectionCheck check);
     const SectionCheck* section(std::string_view key) const;
 
+    // ---- sound names ----
+    // Fields ("EnemyAI", "teVeo"; type "*" for every type with that field),
+    // operations whose argument names a sound ("SoundManager", "SoundSonido")
+    // and section keys ("audio", "ambience") whose strings name cues or clips
+    // in data/audio. A value may be a name, a list of names or of objects
+    // with a "clip" name. The validator checks each has a sound file.
+    void addSoundField(std::string type, std::string field);
+    void addSoundOp(std::string type, std::string op);
+    void addSoundSectionKey(std::string section, std::string key);
+    bool soundField(std::string_view type, std::string_view field) const;
+    bool soundOp(std::string_view type, std::string_view op) const;
+    bool soundSectionKey(std::string_view section, std::string_view key) const;
+
     // ---- asset types of data/ ("asset": "AnimatorController") ----
     using AssetLoader = std::function<std::shared_ptr<void>(const Json&, ReadContext&)>;
     template <class A>
@@ -120,6 +134,7 @@ private:
     std::map<std::type_index, TypeInfo*> byType_;
     std::map<std::type_index, std::vector<std::pair<std::string, int>>> enums_;
     std::map<std::string, SectionCheck, std::less<>> sections_;
+    std::set<std::pair<std::string, std::string>, std::less<>> soundFields_, soundOps_, soundSectionKeys_;
     std::vector<AssetType> assets_;
     std::vector<std::function<void(World&)>> installers_;
     template <class T>

@@ -55,6 +55,8 @@ public:
     void clear();
     bool hasMesh() const { return mesh_ != nullptr; }
     const NavMesh* mesh() const { return mesh_.get(); }
+    // The crowd as the library holds it (the benchmarks drive it bare).
+    dtCrowd* crowd() const { return crowd_; }
     const NavSettings& settings() const { return settings_; }
     double lastBuildMilliseconds() const { return buildMs_; }
     // True when no obstacle or link change is waiting for its tiles.

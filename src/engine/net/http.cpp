@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -16,6 +17,12 @@ void setTimeout(double s, time_t& sec, time_t& usec) {
     s = std::max(0.0, s);
     sec = static_cast<time_t>(std::floor(s));
     usec = static_cast<time_t>((s - std::floor(s)) * 1e6);
+}
+
+std::string noAnswerWithin(double totalTimeout) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "no answer within %g s", totalTimeout);
+    return buf;
 }
 
 std::string describe(httplib::Error e) {
@@ -41,9 +48,7 @@ bool HttpRequest::done() const {
     if (std::chrono::steady_clock::now() < deadline_) return false;
     std::lock_guard lock(mutex_);
     if (!done_.load(std::memory_order_relaxed)) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "no answer within %g s", totalTimeout_);
-        response_ = HttpResponse{false, 0, {}, buf};
+        response_ = HttpResponse{false, 0, {}, noAnswerWithin(totalTimeout_)};
         done_.store(true, std::memory_order_release);
     }
     return true;
@@ -115,22 +120,91 @@ std::string normaliseHost(std::string_view host, std::string& error) {
 
 // ---- ThreadedHttpClient ------------------------------------------------------------
 
+struct ThreadedHttpClient::Call {
+    std::mutex mutex;
+    httplib::Client* client = nullptr;  // while its request runs
+    bool cut = false;
+    std::atomic<bool> finished{false};
+    std::chrono::steady_clock::time_point deadline;
+
+    // Shuts the request's connection, so a worker blocked reading it wakes
+    // and ends. Called again until the worker ends: one still connecting
+    // only takes it once connected.
+    void cutOff() {
+        std::lock_guard lock(mutex);
+        cut = true;
+        if (client) client->stop();
+    }
+};
+
 ThreadedHttpClient::ThreadedHttpClient(HttpOptions options) : options_(options) {}
 
 ThreadedHttpClient::~ThreadedHttpClient() {
-    std::lock_guard lock(mutex_);
-    // Quitting waits a little for requests still out; a server that holds on
-    // to one does not hold the game's exit. A worker shares nothing with the
-    // client, so one left running touches nothing that goes away here.
+    std::unique_lock lock(mutex_);
+    quitting_ = true;
+    wake_.notify_all();
+    // Quitting waits a little for requests still out; cut off, they end at
+    // once unless still resolving or connecting.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    auto allFinished = [this] {
+        return std::all_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.call->finished.load(); });
+    };
+    while (!allFinished() && std::chrono::steady_clock::now() < until) {
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        lock.lock();
+    }
+    watchdogDone_ = true;
+    wake_.notify_all();
+    lock.unlock();
+    if (watchdog_.joinable()) watchdog_.join();
+    lock.lock();
     for (Worker& w : workers_) {
-        while (!w.finished->load() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (w.finished->load())
+        if (w.call->finished.load())
             w.thread.join();
         else
-            w.thread.detach();
+            w.thread.detach();  // shares only its call and request, which it owns a share of
     }
+}
+
+void ThreadedHttpClient::watch() {
+    std::unique_lock lock(mutex_);
+    while (!watchdogDone_) {
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<std::shared_ptr<Call>> due;
+        auto next = now + std::chrono::seconds(1);
+        for (const Worker& w : workers_) {
+            if (w.call->finished.load()) continue;
+            if (quitting_ || now >= w.call->deadline)
+                due.push_back(w.call);
+            else
+                next = std::min(next, w.call->deadline);
+        }
+        // Cutting may wait on a connect under way: never while holding the
+        // lock that get() on the game's thread takes.
+        lock.unlock();
+        for (const auto& call : due) call->cutOff();
+        lock.lock();
+        if (!due.empty()) next = std::min(next, now + std::chrono::milliseconds(20));
+        wake_.wait_until(lock, next);
+    }
+}
+
+void ThreadedHttpClient::joinFinished() {
+    for (auto it = workers_.begin(); it != workers_.end();) {
+        if (it->call->finished.load()) {
+            it->thread.join();
+            it = workers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::size_t ThreadedHttpClient::activeWorkers() {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count_if(workers_.begin(), workers_.end(),
+                                                  [](const Worker& w) { return !w.call->finished.load(); }));
 }
 
 std::shared_ptr<HttpRequest> ThreadedHttpClient::get(std::string_view host, std::string_view path) {
@@ -148,22 +222,16 @@ std::shared_ptr<HttpRequest> ThreadedHttpClient::get(std::string_view host, std:
 
     std::lock_guard lock(mutex_);
     // Workers that ended are joined here, so the list stays short.
-    for (auto it = workers_.begin(); it != workers_.end();) {
-        if (it->finished->load()) {
-            it->thread.join();
-            it = workers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    auto finished = std::make_shared<std::atomic<bool>>(false);
+    joinFinished();
+    auto call = std::make_shared<Call>();
+    call->deadline = std::chrono::steady_clock::now() + seconds(options_.totalTimeout);
     const HttpOptions options = options_;
-    std::thread thread([request, finished, base, p = std::string(path), options] {
+    std::thread thread([request, call, base, p = std::string(path), options] {
         HttpResponse out;
         try {
             httplib::Client client(base);
             time_t sec = 0, usec = 0;
-            setTimeout(options.connectTimeout, sec, usec);
+            setTimeout(std::min(options.connectTimeout, options.totalTimeout), sec, usec);
             client.set_connection_timeout(sec, usec);
             setTimeout(options.readTimeout, sec, usec);
             client.set_read_timeout(sec, usec);
@@ -171,29 +239,43 @@ std::shared_ptr<HttpRequest> ThreadedHttpClient::get(std::string_view host, std:
             client.set_follow_location(false);
             client.set_keep_alive(false);
             client.set_decompress(false);
+            bool started = false;
+            {
+                std::lock_guard callLock(call->mutex);
+                if (!call->cut) call->client = &client;
+                started = call->client != nullptr;
+            }
             bool tooLong = false;
             bool tooSlow = false;
             int status = 0;
             std::string body;
-            const auto deadline = std::chrono::steady_clock::now() + seconds(options.totalTimeout);
-            auto result = client.Get(
-                p, httplib::Headers{},
-                [&](const httplib::Response& r) {
-                    status = r.status;
-                    return r.status == 200;
-                },
-                [&](const char* data, std::size_t len) {
-                    if (body.size() + len > options.maxBody) {
-                        tooLong = true;
-                        return false;
-                    }
-                    body.append(data, len);
-                    if (std::chrono::steady_clock::now() > deadline) {
-                        tooSlow = true;
-                        return false;
-                    }
-                    return true;
-                });
+            httplib::Result result{nullptr, httplib::Error::Canceled};
+            if (started) {
+                result = client.Get(
+                    p, httplib::Headers{},
+                    [&](const httplib::Response& r) {
+                        status = r.status;
+                        return r.status == 200;
+                    },
+                    [&](const char* data, std::size_t len) {
+                        if (body.size() + len > options.maxBody) {
+                            tooLong = true;
+                            return false;
+                        }
+                        body.append(data, len);
+                        if (std::chrono::steady_clock::now() > call->deadline) {
+                            tooSlow = true;
+                            return false;
+                        }
+                        return true;
+                    });
+            }
+            bool cut = false;
+            {
+                std::lock_guard callLock(call->mutex);
+                call->client = nullptr;
+                cut = call->cut;
+            }
             out.status = status;
             if (status != 0 && status != 200) {
                 out.error = "the server answered " + std::to_string(status);
@@ -202,7 +284,9 @@ std::shared_ptr<HttpRequest> ThreadedHttpClient::get(std::string_view host, std:
             } else if (tooSlow) {
                 out.error = "the answer came too slowly";
             } else if (!result) {
-                out.error = describe(result.error());
+                out.error = !cut ? describe(result.error())
+                            : std::chrono::steady_clock::now() >= call->deadline ? noAnswerWithin(options.totalTimeout)
+                                                                                 : "cut off: the client was closed";
             } else {
                 out.ok = true;
                 out.body = std::move(body);
@@ -211,9 +295,11 @@ std::shared_ptr<HttpRequest> ThreadedHttpClient::get(std::string_view host, std:
             out = HttpResponse{false, 0, {}, e.what()};
         }
         request->finish(std::move(out));
-        finished->store(true);
+        call->finished.store(true);
     });
-    workers_.push_back({std::move(thread), finished});
+    workers_.push_back({std::move(thread), call});
+    if (!watchdog_.joinable()) watchdog_ = std::thread([this] { watch(); });
+    wake_.notify_all();
     return request;
 }
 

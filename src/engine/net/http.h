@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -67,9 +68,12 @@ public:
     virtual std::shared_ptr<HttpRequest> get(std::string_view host, std::string_view path) = 0;
 };
 
-// The real client: each request on a worker thread (cpp-httplib). The
-// destructor waits up to a second for the workers still running and lets
-// the rest end on their own.
+// The real client: each request on a worker thread (cpp-httplib). A
+// watchdog cuts a request's connection at its overall time-out, so its
+// worker ends then even against a server that trickles bytes for ever. The
+// destructor cuts every request still out, waits up to a second for the
+// workers to end and lets one still connecting or resolving end on its own
+// (by the connect time-out; it touches nothing the client owns).
 class ThreadedHttpClient final : public HttpClient {
 public:
     explicit ThreadedHttpClient(HttpOptions options = {});
@@ -79,15 +83,26 @@ public:
 
     std::shared_ptr<HttpRequest> get(std::string_view host, std::string_view path) override;
     const HttpOptions& options() const { return options_; }
+    // Workers not yet ended (tests).
+    std::size_t activeWorkers();
+
+    struct Call;  // what a worker and the watchdog share about one request
 
 private:
     struct Worker {
         std::thread thread;
-        std::shared_ptr<std::atomic<bool>> finished;
+        std::shared_ptr<Call> call;
     };
+    void watch();
+    void joinFinished();
+
     HttpOptions options_;
     std::mutex mutex_;
+    std::condition_variable wake_;
+    bool quitting_ = false;     // the destructor runs: cut every request
+    bool watchdogDone_ = false;
     std::vector<Worker> workers_;
+    std::thread watchdog_;
 };
 
 // For tests and for runs without a network: every request fails at once.

@@ -65,6 +65,12 @@ struct ColliderSlot {
     bool trigger = false;
     std::uint64_t bodiesEpoch = 0;
     ProxyInfo info;
+    // A static collider that stood unchanged for a few steps is left out of
+    // the sync: its transform is watched, a slice of the still ones is
+    // looked over each step for edited fields, and a new body or new layer
+    // rules wake them all.
+    bool still = false;
+    int quietSteps = 0;
 };
 
 struct KinematicMotionState final : btMotionState {
@@ -141,6 +147,10 @@ struct PhysicsWorld::Impl {
     std::uint64_t syncedEpoch = 0;
     bool structureDirty = true;
     bool filtersDirty = false;
+    std::vector<ColliderSlot*> awake;  // the colliders the sync visits, in the order of `colliders`
+    bool awakeDirty = true;
+    std::uint64_t awakeBodiesEpoch = 0;
+    std::size_t sweepCursor = 0;
     // Shapes replaced during a sync, freed once nothing can point at them.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
     std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
@@ -150,7 +160,10 @@ struct PhysicsWorld::Impl {
     void ensureSynced() {
         if (structureDirty || syncedEpoch != syncEpoch) sync();
     }
-    void syncCollider(ColliderSlot& s);
+    // True when the collider needed nothing.
+    bool syncCollider(ColliderSlot& s);
+    bool unchanged(const ColliderSlot& s) const;
+    void wake(ColliderSlot& s);
     void syncBody(BodySlot& b);
     void rebuildCompound(BodySlot& b);
     void applyBodyProperties(BodySlot& b);

@@ -167,6 +167,7 @@ float PhysicsWorld::Impl::clipRay(const Vec3& origin, const Vec3& dir, float max
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask,
                                                 QueryTriggers triggers) {
     Impl& m = *impl_;
+    ++rays_;
     m.ensureSynced();
     const float dl = glm::length(ray.direction);
     if (!finite(ray.origin) || !std::isfinite(dl) || dl < 1e-9f || !(maxDistance > 0)) return std::nullopt;

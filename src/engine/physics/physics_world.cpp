@@ -27,14 +27,7 @@ bool fuzzyEqual(const btTransform& a, const btTransform& b) {
 
 }  // namespace
 
-std::uint64_t poseStamp(const Transform& t) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (const Transform* p = &t; p; p = p->parent()) {
-        h = (h ^ p->version()) * 1099511628211ull;
-        h = (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))) * 1099511628211ull;
-    }
-    return h;
-}
+std::uint64_t poseStamp(const Transform& t) { return t.worldStamp(); }
 
 LayerMask layerMask(const LayerNames& names, std::initializer_list<std::string_view> layers) {
     LayerMask m = 0;
@@ -161,6 +154,8 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    // Only awake objects have their bounds recomputed by the step.
+    dynamics.setForceUpdateAllAabbs(false);
     dynamics.setGravity(toBt(owner.settings_.gravity));
 }
 
@@ -236,9 +231,60 @@ bool PhysicsWorld::Impl::startsInside(const Collider& c, const Vec3& p) const {
 
 // ---- upkeep -----------------------------------------------------------------------------------------------------
 
+namespace {
+// Colliders looked over per sync for fields edited in place: a sixteenth
+// of them, at most 64, so an edit shows within 16 syncs on a small map.
+constexpr std::size_t kSweepShare = 16;
+constexpr std::size_t kSweepMost = 64;
+// Unchanged steps before a static collider is left out of the sync.
+constexpr int kQuietSteps = 2;
+}  // namespace
+
+void PhysicsWorld::Impl::wake(ColliderSlot& s) {
+    s.quietSteps = 0;
+    if (!s.still) return;
+    s.still = false;
+    awakeDirty = true;
+}
+
 void PhysicsWorld::Impl::sync() {
     structureDirty = false;
-    for (std::size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
+    // A body joining or leaving, or new layer rules, may concern any collider.
+    if (filtersDirty || awakeBodiesEpoch != bodiesEpoch) {
+        for (auto& c : colliders) wake(*c);
+        awakeBodiesEpoch = bodiesEpoch;
+    }
+    for (const Ref<GameObject>& r : owner.world().takePoseWoken())
+        if (GameObject* g = r.get())
+            for (Collider* c : g->getComponents<Collider>())
+                if (ColliderSlot* s = c->slot()) wake(*s);
+    if (!colliders.empty()) {
+        const std::size_t n = std::clamp<std::size_t>(colliders.size() / kSweepShare, 1, kSweepMost);
+        for (std::size_t i = 0; i < n; ++i) {
+            ColliderSlot& s = *colliders[sweepCursor++ % colliders.size()];
+            if (s.still && !unchanged(s)) wake(s);
+        }
+    }
+    if (awakeDirty) {
+        awake.clear();
+        for (auto& c : colliders)
+            if (!c->still) awake.push_back(c.get());
+        awakeDirty = false;
+    }
+    for (std::size_t i = 0; i < awake.size(); ++i) {
+        ColliderSlot& s = *awake[i];
+        if (!syncCollider(s)) {
+            s.quietSteps = 0;
+            continue;
+        }
+        const bool settles = !s.body && !s.carrier && s.inWorld && s.info.kind == ProxyKind::Static &&
+                             s.collider->kind() != ColliderKind::Controller;
+        if (settles && ++s.quietSteps >= kQuietSteps) {
+            s.still = true;
+            s.collider->transform().watchPose();
+            awakeDirty = true;
+        }
+    }
     for (std::size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
     filtersDirty = false;
     syncedEpoch = syncEpoch;
@@ -246,7 +292,17 @@ void PhysicsWorld::Impl::sync() {
     retiredCompounds.clear();
 }
 
-void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
+bool PhysicsWorld::Impl::unchanged(const ColliderSlot& s) const {
+    // One that has not moved, kept its body, layer, trigger flag and shape needs nothing.
+    const Collider& c = *s.collider;
+    const GameObject& o = c.gameObject();
+    return s.placed && poseStamp(o.transform()) == s.stamp && s.hasShape && s.bodiesEpoch == bodiesEpoch &&
+           s.trigger == c.isTrigger && s.layer == o.layer() && !filtersDirty && (s.body || s.inWorld) &&
+           sameShapeKey(c.shapeKey(s.scale), s.key);
+}
+
+bool PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
+    if (unchanged(s)) return true;
     Collider& c = *s.collider;
     GameObject& o = c.gameObject();
     const Transform& t = o.transform();
@@ -301,7 +357,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
         s.placed = true;
         s.layer = o.layer();
         s.trigger = c.isTrigger;
-        return;
+        return false;
     }
 
     const ProxyKind kind = controller || s.carrier ? ProxyKind::Kinematic : ProxyKind::Static;
@@ -323,6 +379,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
     }
     s.stamp = stamp;
     s.placed = true;
+    return false;
 }
 
 void PhysicsWorld::Impl::placeStandalone(ColliderSlot& s) {
@@ -352,7 +409,9 @@ void PhysicsWorld::Impl::addStandalone(ColliderSlot& s) {
                                               : btCollisionObject::CF_KINEMATIC_OBJECT;
     if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
-    o.forceActivationState(DISABLE_DEACTIVATION);
+    // A static one sleeps: Bullet then leaves its bounds alone each step (the
+    // sync updates them when it moves). What moves stays awake.
+    o.forceActivationState(s.info.kind == ProxyKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     // Contact values multiply; plain colliders leave the body's own.
     o.setFriction(1.0f);
     o.setRestitution(1.0f);
@@ -809,6 +868,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     s->info.collider = s.get();
     c.slot_ = s.get();
     m.colliders.push_back(std::move(s));
+    m.awakeDirty = true;
     if (c.kind() == ColliderKind::Controller) m.controllers.push_back(static_cast<CharacterController*>(&c));
     m.structureDirty = true;
 }
@@ -830,6 +890,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     }
     c.slot_ = nullptr;
     m.structureDirty = true;
+    m.awakeDirty = true;
     m.exitPairsOf(c);
     if (owned && owned->shape) m.retired.push_back(std::move(owned->shape));
 }

@@ -124,6 +124,8 @@ public:
     std::size_t colliderCount() const;
     std::size_t bodyCount() const;
     std::uint64_t stepCount() const { return steps_; }
+    // Nearest-hit rays asked so far (the benchmarks cast as many bare).
+    std::uint64_t raycastCount() const { return rays_; }
 
     // ---- WorldSystem -----------------------------------------------------------------------------
     int order() const override { return -100; }
@@ -149,6 +151,7 @@ private:
     PhysicsSettings settings_;
     std::unique_ptr<Impl> impl_;
     std::uint64_t steps_ = 0;
+    std::uint64_t rays_ = 0;
 };
 
 }  // namespace eng

@@ -14,12 +14,19 @@ const char* prefTypeName(const PrefValue& value) {
     }
 }
 
-bool MemoryPrefsStorage::write(const PrefMap& all, std::string& error) {
+void PrefChanges::applyTo(PrefMap& saved) const {
+    if (clearAll) saved.clear();
+    for (const auto& key : deleted)
+        if (auto it = saved.find(key); it != saved.end()) saved.erase(it);
+    for (const auto& [key, value] : set) saved.insert_or_assign(key, value);
+}
+
+bool MemoryPrefsStorage::write(const PrefChanges& changes, std::string& error) {
     if (failWrites_) {
         error = "writes are failing";
         return false;
     }
-    saved_ = all;
+    changes.applyTo(saved_);
     return true;
 }
 
@@ -55,6 +62,8 @@ void Preferences::set(std::string_view key, PrefValue value) {
         values_.emplace(std::string(key), std::move(value));
     else
         it->second = std::move(value);
+    if (auto d = deletedKeys_.find(key); d != deletedKeys_.end()) deletedKeys_.erase(d);
+    setKeys_.emplace(key);
     unsaved_ = true;
 }
 
@@ -74,22 +83,37 @@ void Preferences::deleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
+    if (auto pending = setKeys_.find(key); pending != setKeys_.end()) setKeys_.erase(pending);
+    deletedKeys_.emplace(key);
     unsaved_ = true;
 }
 
 void Preferences::deleteAll() {
     values_.clear();
+    setKeys_.clear();
+    deletedKeys_.clear();
+    cleared_ = true;
     unsaved_ = true;
 }
 
 bool Preferences::save() {
     if (!unsaved_) return true;
+    // Said once at start, with the path; each save need not say it again.
+    if (!storage_->writable()) return false;
+    PrefChanges changes;
+    changes.clearAll = cleared_;
+    changes.deleted = deletedKeys_;
+    for (const auto& key : setKeys_)
+        if (auto it = values_.find(key); it != values_.end()) changes.set.emplace(key, it->second);
     std::string error;
-    if (!storage_->write(values_, error)) {
+    if (!storage_->write(changes, error)) {
         log_.error("Preferences: could not save to " + storage_->describe() + ": " + error +
                    "; the values are kept for the next save");
         return false;
     }
+    cleared_ = false;
+    setKeys_.clear();
+    deletedKeys_.clear();
     unsaved_ = false;
     ++saves_;
     return true;

@@ -1,6 +1,7 @@
 #include "engine/prefs/sqlite_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -86,6 +87,15 @@ void SqlitePrefsStorage::close() {
 bool SqlitePrefsStorage::open(std::string& error, int busyTimeoutMs) {
     if (db_) return true;
     std::error_code ec;
+    if (options_.readOnly) {
+        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            error = message(db_);
+            return false;
+        }
+        sqlite3_busy_timeout(db_, busyTimeoutMs);
+        sqlite3_extended_result_codes(db_, 1);
+        return true;
+    }
     if (file_.has_parent_path()) {
         fs::create_directories(file_.parent_path(), ec);
         if (ec) {
@@ -114,7 +124,9 @@ SqlitePrefsStorage::ReadResult SqlitePrefsStorage::readAll(PrefMap& out, std::st
         error = message(db_);
         return damaged(db_) ? ReadResult::Damaged : ReadResult::Unavailable;
     };
-    if (!exec(db_, "BEGIN IMMEDIATE", error)) return damaged(db_) ? ReadResult::Damaged : ReadResult::Unavailable;
+    // A connection that may not write reads in a plain read transaction.
+    const char* begin = sqlite3_db_readonly(db_, "main") == 1 ? "BEGIN" : "BEGIN IMMEDIATE";
+    if (!exec(db_, begin, error)) return damaged(db_) ? ReadResult::Damaged : ReadResult::Unavailable;
     const ReadResult result = readInTransaction(out, error, sqliteFailure);
     std::string ignored;
     if (result == ReadResult::Ok) {
@@ -148,7 +160,8 @@ SqlitePrefsStorage::ReadResult SqlitePrefsStorage::readInTransaction(PrefMap& ou
         if (rc != SQLITE_DONE) return sqliteFailure();
     }
     if (tables.empty()) {
-        // A new file (or an empty one): make it a store.
+        // A new file (or an empty one): make it a store, where we may.
+        if (sqlite3_db_readonly(db_, "main") == 1) return ReadResult::Ok;
         if (!exec(db_, kCreate, error)) return damaged(db_) ? ReadResult::Damaged : ReadResult::Unavailable;
         return ReadResult::Ok;
     }
@@ -213,8 +226,9 @@ void SqlitePrefsStorage::setAside(const std::string& reason) {
     for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
     fs::rename(file_, target, ec);
     if (ec) {
+        unwritable_ = true;
         log_.error("Preferences: " + file_.string() + " cannot be read (" + reason + ") and cannot be moved aside (" +
-                   ec.message() + "); starting from defaults, and saves will fail");
+                   ec.message() + "); starting from defaults, and this run's progress and settings will not be kept");
         return;
     }
     // A journal left next to the broken file belongs to it, not to the new one.
@@ -227,36 +241,99 @@ void SqlitePrefsStorage::setAside(const std::string& reason) {
                " and starting from defaults");
 }
 
+std::string SqlitePrefsStorage::writeBarrier() const {
+    if (db_ && sqlite3_db_readonly(db_, "main") == 1) return "the file is read-only";
+    // The journal of each save goes beside the file.
+    const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+    if (access(folder.c_str(), W_OK) != 0) return "the folder " + folder.string() + " is read-only";
+    return {};
+}
+
+PrefMap SqlitePrefsStorage::loadReadOnly() {
+    std::error_code ec;
+    if (!fs::exists(file_, ec)) return {};  // nothing saved yet; and nothing is created here
+    PrefMap out;
+    std::string error;
+    if (open(error, options_.loadBusyTimeoutMs) && readAll(out, error) == ReadResult::Ok) {
+        close();
+        return out;
+    }
+    close();
+    loadFailed_ = true;
+    log_.error("Preferences: " + file_.string() + " cannot be read (" + error + "); it is left as it is");
+    return {};
+}
+
 PrefMap SqlitePrefsStorage::load() {
+    loadFailed_ = false;
+    if (options_.readOnly) return loadReadOnly();
     PrefMap out;
     std::string error;
     std::error_code ec;
     const bool existed = fs::exists(file_, ec);
     if (open(error, options_.loadBusyTimeoutMs)) {
         switch (readAll(out, error)) {
-            case ReadResult::Ok: sqlite3_busy_timeout(db_, options_.busyTimeoutMs); return out;
-            case ReadResult::Damaged: setAside(error); return {};
+            case ReadResult::Ok:
+                sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+                if (const std::string why = writeBarrier(); !why.empty()) {
+                    // Said here, once: every save of the run would fail the same way.
+                    unwritable_ = true;
+                    log_.error("Preferences: cannot write " + file_.string() + " (" + why +
+                               "); this run's progress and settings will not be kept");
+                }
+                return out;
+            case ReadResult::Damaged:
+                loadFailed_ = true;
+                setAside(error);
+                return {};
             case ReadResult::Unavailable: break;
         }
     } else if (!existed) {
         close();
-        log_.error("Preferences: cannot create " + file_.string() + " (" + error + "); starting from defaults");
+        unwritable_ = true;
+        log_.error("Preferences: cannot create " + file_.string() + " (" + error +
+                   "); starting from defaults, and this run's progress and settings will not be kept");
         return {};
     } else if (damaged(db_)) {
+        loadFailed_ = true;
         setAside(error);
         return {};
     }
     close();
     // Whatever is in the file may be good: saving over it would lose it.
     unavailable_ = true;
+    loadFailed_ = true;
     log_.error("Preferences: cannot read " + file_.string() + " (" + error +
                "); starting from defaults, and this run will not save over it");
     return {};
 }
 
-bool SqlitePrefsStorage::write(const PrefMap& all, std::string& error) {
+namespace {
+
+void bindValue(sqlite3_stmt* s, int index, const PrefValue& value) {
+    if (const int* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(s, index, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        sqlite3_bind_double(s, index, static_cast<double>(*f));
+    } else {
+        const std::string& str = std::get<std::string>(value);
+        sqlite3_bind_text(s, index, str.data(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
+    }
+}
+
+}  // namespace
+
+bool SqlitePrefsStorage::write(const PrefChanges& changes, std::string& error) {
+    if (options_.readOnly) {
+        error = "the store was opened for reading only";
+        return false;
+    }
     if (unavailable_) {
         error = "the store could not be read at start, so it is not saved over";
+        return false;
+    }
+    if (unwritable_) {
+        error = "this process cannot write the store";
         return false;
     }
     if (!db_) {
@@ -279,27 +356,32 @@ bool SqlitePrefsStorage::write(const PrefMap& all, std::string& error) {
         exec(db_, "ROLLBACK", ignored);
         return false;
     };
-    {
+    if (changes.clearAll) {
         Statement clear(db_, "DELETE FROM prefs");
         if (!clear.ok() || clear.step() != SQLITE_DONE) return fail(message(db_));
     }
-    Statement insert(db_, "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)");
-    if (!insert.ok()) return fail(message(db_));
-    sqlite3_stmt* s = insert.get();
-    for (const auto& [key, value] : all) {
+    if (!changes.deleted.empty()) {
+        Statement erase(db_, "DELETE FROM prefs WHERE key = ?1");
+        if (!erase.ok()) return fail(message(db_));
+        for (const auto& key : changes.deleted) {
+            sqlite3_reset(erase.get());
+            sqlite3_bind_text(erase.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            if (erase.step() != SQLITE_DONE) return fail(message(db_));
+        }
+    }
+    // Only the keys this handle set: another process's keys stay as it saved them.
+    Statement upsert(db_,
+                     "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    if (!upsert.ok()) return fail(message(db_));
+    sqlite3_stmt* s = upsert.get();
+    for (const auto& [key, value] : changes.set) {
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(s, 2, prefTypeName(value), -1, SQLITE_STATIC);
-        if (const int* i = std::get_if<int>(&value)) {
-            sqlite3_bind_int(s, 3, *i);
-        } else if (const float* f = std::get_if<float>(&value)) {
-            sqlite3_bind_double(s, 3, static_cast<double>(*f));
-        } else {
-            const std::string& str = std::get<std::string>(value);
-            sqlite3_bind_text(s, 3, str.data(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
-        }
-        if (insert.step() != SQLITE_DONE) return fail(message(db_));
+        bindValue(s, 3, value);
+        if (upsert.step() != SQLITE_DONE) return fail(message(db_));
     }
     if (!exec(db_, "COMMIT", error)) {
         std::string ignored;

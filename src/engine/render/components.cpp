@@ -132,8 +132,17 @@ Vec2 TextMesh::blockOrigin(Vec2 s) const {
 }
 
 Aabb TextMesh::localBounds() const {
+    const Vec2 s = measure();
+    const Vec2 o = blockOrigin(s);
+    return {{o.x, o.y - s.y, -0.01f}, {o.x + s.x, o.y, 0.01f}};
+}
+
+Vec2 TextMesh::measure() const {
+    auto font = Font::standard();
+    if (measuredValid_ && measuredFont_ == font.get() && measuredSize_ == characterSize && measuredText_ == text)
+        return measured_;
     Vec2 s{0, 0};
-    if (auto font = Font::standard()) {
+    if (font) {
         s = font->measure(text, characterSize);
     } else {
         // No font: a generous guess, so that culling errs on the side of drawing.
@@ -148,8 +157,12 @@ Aabb TextMesh::localBounds() const {
         }
         s = {static_cast<float>(longest) * characterSize * 0.7f, static_cast<float>(lines) * characterSize};
     }
-    const Vec2 o = blockOrigin(s);
-    return {{o.x, o.y - s.y, -0.01f}, {o.x + s.x, o.y, 0.01f}};
+    measuredText_ = text;
+    measuredSize_ = characterSize;
+    measuredFont_ = font.get();
+    measuredValid_ = true;
+    measured_ = s;
+    return s;
 }
 
 // ---- Camera ---------------------------------------------------------------------

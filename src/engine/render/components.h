@@ -31,7 +31,7 @@ public:
     virtual Aabb localBounds() const = 0;
     Aabb worldBounds() const;
     // Whether some enabled camera saw it in the last drawn frame.
-    bool isVisible() const { return visible_; }
+    bool isVisible() const;
     void SetEnabled(bool on) { setEnabled(on); }
 
     // Grows every bounds so large that it is never culled (an object that
@@ -42,6 +42,7 @@ public:
 private:
     friend class RenderSystem;
     bool visible_ = false;
+    bool owed_ = false;  // not worked out in the last frame: isVisible() does it
     bool tracked_ = false;
     bool alwaysVisible_ = false;
 };
@@ -110,7 +111,16 @@ public:
     // Where the block's top left corner sits in object space (x, y), from
     // the anchor and the measured size.
     Vec2 blockOrigin(Vec2 blockSize) const;
+    // Measured again only when the text, the size or the font changes.
     Aabb localBounds() const override;
+
+private:
+    Vec2 measure() const;
+    mutable std::string measuredText_;
+    mutable float measuredSize_ = -1;
+    mutable const void* measuredFont_ = nullptr;
+    mutable bool measuredValid_ = false;
+    mutable Vec2 measured_{0, 0};
 };
 
 enum class CameraClear { Color, Depth, Nothing };

@@ -62,13 +62,14 @@ struct Font::Impl {
     float scale = 1;       // font units to pixels at kBakePixels of ascent - descent
     float lineGap = 0;     // baseline to baseline, bake pixels
     float ascent = 0;      // bake pixels
+    std::vector<Range> ranges{kRanges.begin(), kRanges.end()};
     std::unordered_map<char32_t, int> glyphIndex;  // code point -> index into packed
     mutable std::once_flag packed;
     mutable Atlas atlas;
     mutable std::vector<stbtt_packedchar> chars;
 
     bool covered(char32_t cp) const { return glyphIndex.count(cp) != 0; }
-    char32_t shown(char32_t cp) const { return covered(cp) ? cp : U'?'; }
+    char32_t shown(char32_t cp) const { return covered(cp) || !covered(U'?') ? cp : U'?'; }
     float advance(char32_t cp) const {
         int adv = 0, lsb = 0;
         stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &adv, &lsb);
@@ -82,22 +83,22 @@ struct Font::Impl {
         atlas.width = atlas.height = kAtlasSize;
         atlas.pixels.assign(static_cast<std::size_t>(kAtlasSize * kAtlasSize), 0);
         int total = 0;
-        for (const Range& r : kRanges) total += r.count;
+        for (const Range& r : ranges) total += r.count;
         chars.assign(static_cast<std::size_t>(total), stbtt_packedchar{});
         stbtt_pack_context pc;
         stbtt_PackBegin(&pc, atlas.pixels.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr);
-        std::vector<stbtt_pack_range> ranges;
+        std::vector<stbtt_pack_range> packs;
         int offset = 0;
-        for (const Range& r : kRanges) {
+        for (const Range& r : ranges) {
             stbtt_pack_range pr{};
             pr.font_size = kBakePixels;
             pr.first_unicode_codepoint_in_range = static_cast<int>(r.first);
             pr.num_chars = r.count;
             pr.chardata_for_range = chars.data() + offset;
-            ranges.push_back(pr);
+            packs.push_back(pr);
             offset += r.count;
         }
-        stbtt_PackFontRanges(&pc, data.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
+        stbtt_PackFontRanges(&pc, data.data(), 0, packs.data(), static_cast<int>(packs.size()));
         stbtt_PackEnd(&pc);
     }
 };
@@ -105,6 +106,11 @@ struct Font::Impl {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::load(const std::filesystem::path& file, std::string* error) {
+    return load(file, error, {});
+}
+
+std::shared_ptr<Font> Font::load(const std::filesystem::path& file, std::string* error,
+                                 const std::vector<char32_t>& codePoints) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot read the font '" + file.string() + "'";
@@ -124,8 +130,12 @@ std::shared_ptr<Font> Font::load(const std::filesystem::path& file, std::string*
     stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &gap);
     f.ascent = static_cast<float>(ascent) * f.scale;
     f.lineGap = static_cast<float>(ascent - descent + gap) * f.scale;
+    if (!codePoints.empty()) {
+        f.ranges.clear();
+        for (char32_t cp : codePoints) f.ranges.push_back({cp, 1});
+    }
     int index = 0;
-    for (const Range& r : kRanges)
+    for (const Range& r : f.ranges)
         for (int k = 0; k < r.count; ++k) f.glyphIndex[r.first + static_cast<char32_t>(k)] = index++;
     return font;
 }
@@ -228,7 +238,13 @@ TextLayout Font::layout(std::string_view utf8, float size, TextAlignment alignme
         if (cp == U'\t') cp = U' ';
         cp = f.shown(cp);
         if (prev) penX += f.kern(prev, cp);
-        const stbtt_packedchar& pc = f.chars[static_cast<std::size_t>(f.glyphIndex.at(cp))];
+        const auto found = f.glyphIndex.find(cp);
+        if (found == f.glyphIndex.end()) {  // a font of chosen glyphs only (icons)
+            penX += f.advance(cp);
+            prev = cp;
+            continue;
+        }
+        const stbtt_packedchar& pc = f.chars[static_cast<std::size_t>(found->second)];
         if (pc.x1 > pc.x0) {
             TextLayout::Glyph g;
             // stb's offsets run y down from the baseline.

@@ -37,6 +37,10 @@ public:
     // face, and that to standard(). Loaded once each.
     static std::shared_ptr<Font> face(std::string_view family, bool bold, bool italic);
     static std::shared_ptr<Font> load(const std::filesystem::path& file, std::string* error);
+    // A font of just these code points (an icon font's glyphs), packed into
+    // the same atlas; anything else shows as nothing.
+    static std::shared_ptr<Font> load(const std::filesystem::path& file, std::string* error,
+                                      const std::vector<char32_t>& codePoints);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

@@ -162,16 +162,41 @@ void RenderSystem::draw(World& world) {
     if (backend_) backend_->render(world, *this);
 }
 
+bool RenderSystem::seen(const Renderer& r, const std::vector<View>& views) const {
+    if (!r.isActiveAndEnabled()) return false;
+    const int layer = r.gameObject().layer();
+    if (layer < 0 || layer >= 32) return false;
+    bool looked = false;
+    Aabb b;
+    for (const View& v : views) {
+        if ((static_cast<unsigned>(v.cullingMask) >> layer & 1u) == 0) continue;
+        if (!looked) {
+            b = r.worldBounds();
+            looked = true;
+        }
+        if (v.frustum.intersects(b.min, b.max)) return true;
+    }
+    return false;
+}
+
+bool RenderSystem::seenByLastViews(const Renderer& r) const { return seen(r, views_); }
+
+bool Renderer::isVisible() const {
+    if (!owed_) return visible_;
+    const RenderSystem* rs = world().system<RenderSystem>();
+    return rs && rs->seenByLastViews(*this);
+}
+
 void RenderSystem::updateVisibility(World& world) {
     const Vec2 screen = screenSize(world);
-    struct View {
-        const Camera* camera;
-        Frustum frustum;
-    };
-    std::vector<View> views;
+    const std::vector<View> previous = std::move(views_);
+    views_.clear();
     for (const Camera* c : cameras())
-        views.push_back({c, Frustum::fromMatrix(c->projectionMatrix(screen.x / screen.y) * c->viewMatrix())});
+        views_.push_back({c->cullingMask, Frustum::fromMatrix(c->projectionMatrix(screen.x / screen.y) * c->viewMatrix())});
 
+    // Without a back end nothing is drawn: a renderer matters only to the
+    // components that hear it come and go.
+    const bool drawing = backend_ != nullptr;
     visibleCount_ = 0;
     // Hooks may enable or create renderers; those join the list and are
     // looked at next frame.
@@ -179,29 +204,29 @@ void RenderSystem::updateVisibility(World& world) {
     for (std::size_t i = 0; i < count; ++i) {
         Renderer* r = renderers_[i].get();
         if (!r) continue;
-        const bool live = r->isActiveAndEnabled();
-        bool seen = false;
-        if (live) {
-            const int layer = r->gameObject().layer();
-            const Aabb b = r->worldBounds();
-            for (const View& v : views)
-                if (v.camera->seesLayer(layer) && v.frustum.intersects(b.min, b.max)) {
-                    seen = true;
-                    break;
-                }
-        }
-        if (seen) ++visibleCount_;
-        if (seen == r->visible_) continue;
-        r->visible_ = seen;
-        // An inactive object hears nothing; its renderer simply counts as unseen.
         GameObject& o = r->gameObject();
+        if (!drawing && !o.hearsVisibility()) {
+            r->owed_ = true;
+            continue;
+        }
+        // One that was left alone takes up its last answer first, so a
+        // listener joining it hears only what changes from here.
+        if (r->owed_) {
+            r->visible_ = seen(*r, previous);
+            r->owed_ = false;
+        }
+        const bool now = seen(*r, views_);
+        if (now) ++visibleCount_;
+        if (now == r->visible_) continue;
+        r->visible_ = now;
+        // An inactive object hears nothing; its renderer simply counts as unseen.
         if (!o.activeInHierarchy() || o.destroyed()) continue;
         std::vector<Ref<Component>> targets;
         for (const auto& c : o.components())
             if (!c->destroyed()) targets.emplace_back(c.get());
         for (const auto& t : targets) {
             if (!t) continue;
-            if (seen)
+            if (now)
                 t->onBecameVisible();
             else
                 t->onBecameInvisible();
@@ -209,7 +234,7 @@ void RenderSystem::updateVisibility(World& world) {
     }
     std::erase_if(renderers_, [](const Ref<Renderer>& r) {
         if (!r) return true;
-        if (r->isActiveAndEnabled() || r->visible_) return false;
+        if (r->isActiveAndEnabled() || (r->visible_ && !r->owed_)) return false;
         r->tracked_ = false;  // tracked again when it is next enabled
         return true;
     });

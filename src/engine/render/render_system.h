@@ -6,7 +6,9 @@
 //   1. works out which renderers some enabled camera sees, and tells their
 //      objects' components when that changes (onBecameVisible /
 //      onBecameInvisible), headless or not, from the screen size the Input
-//      holds;
+//      holds. Headless, only renderers whose objects hear those calls are
+//      looked at each frame; the others answer isVisible() when asked, from
+//      the cameras of the last draw phase;
 //   2. hands the frame to the back end, if the front end set one (the
 //      window's GL renderer); headless runs have none.
 //
@@ -96,8 +98,11 @@ public:
     // The screen the cameras draw to: the Input's screen size.
     Vec2 screenSize(const World& world) const;
 
-    // Counted in the last draw phase (for the debug overlay and the tests).
+    // Counted in the last draw phase (for the debug overlay and the tests);
+    // headless, of the renderers whose objects hear visibility only.
     int visibleCount() const { return visibleCount_; }
+    // Whether a camera of the last draw phase sees the renderer now.
+    bool seenByLastViews(const Renderer& r) const;
 
     // ---- called by the components ----
     void track(Camera& c);
@@ -106,6 +111,12 @@ public:
 
 private:
     void updateVisibility(World& world);
+    struct View {
+        int cullingMask = 0;
+        Frustum frustum;
+    };
+    bool seen(const Renderer& r, const std::vector<View>& views) const;
+    std::vector<View> views_;
 
     RenderSettings settings_;
     RenderBackend* backend_ = nullptr;

@@ -37,6 +37,7 @@ enum Phase : std::uint8_t {
     kPhaseUpdate = 1,
     kPhaseLateUpdate = 2,
     kPhasePhysicsStep = 4,
+    kHearsVisibility = 8,  // overrides onBecameVisible or onBecameInvisible
 };
 
 class Component : public Trackable {
@@ -76,6 +77,11 @@ public:
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
     bool destroyed() const { return destroyed_; }
+    // Destroyed, or its destroy asked for (without delay) and waiting for
+    // the end of the frame.
+    bool markedForDestroy() const { return destroyed_ || destroyAsked_; }
+    // Whether its type overrides onBecameVisible or onBecameInvisible.
+    bool hearsVisibility() const { return (phases_ & kHearsVisibility) != 0; }
 
     template <class T>
     T* getComponent() const;
@@ -120,6 +126,7 @@ private:
     bool startQueued_ = false;
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
     bool destroyed_ = false;
+    bool destroyAsked_ = false;
     int sequenceCount_ = 0;
     int invokeCount_ = 0;
 };
@@ -131,6 +138,9 @@ constexpr std::uint8_t phasesOf() {
     if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= kPhaseUpdate;
     if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= kPhaseLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::physicsStep), void (Component::*)()>) m |= kPhasePhysicsStep;
+    if constexpr (!std::is_same_v<decltype(&T::onBecameVisible), void (Component::*)()> ||
+                  !std::is_same_v<decltype(&T::onBecameInvisible), void (Component::*)()>)
+        m |= kHearsVisibility;
     return m;
 }
 

@@ -12,7 +12,11 @@ GameObject::GameObject(World& world, std::uint32_t id, std::string name)
 
 GameObject::~GameObject() = default;
 
-void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::setLayer(int layer) {
+    const int clamped = std::clamp(layer, 0, 31);
+    if (clamped != layer_) transform_.wakeWatcher();
+    layer_ = clamped;
+}
 
 void GameObject::setLayerRecursively(int layer) {
     setLayer(layer);
@@ -33,7 +37,13 @@ void GameObject::attach(std::unique_ptr<Component> component, std::uint8_t phase
     c.phases_ = phases;
     c.executionOrder_ = order;
     components_.push_back(std::move(component));
+    forgetLookups();
     world_->componentAttached(c);
+}
+
+void GameObject::forgetLookups() {
+    lookups_.clear();
+    world_->structureChanged();
 }
 
 GameObject* GameObject::parent() const {
@@ -59,7 +69,10 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     transform_.setParent(parent ? &parent->transform_ : nullptr, keepWorldPose);
 }
 
-void GameObject::parentChanged() { world_->objectReparented(*this); }
+void GameObject::parentChanged() {
+    world_->structureChanged();
+    world_->objectReparented(*this);
+}
 
 std::size_t GameObject::rootIndex() const {
     if (!scene_) return 0;

@@ -48,7 +48,10 @@ public:
     // ---- components ----
     template <class T, class... Args>
     T& addComponent(Args&&... args);
-    // The first component that is a T (exact type or derived).
+    // The first component that is a T (exact type or derived). Answers are
+    // remembered per type until a component joins or leaves, so a lookup in
+    // a frame costs a short scan of this object's past questions, not a
+    // dynamic_cast per component.
     template <class T>
     T* getComponent() const;
     template <class T>
@@ -63,6 +66,12 @@ public:
     template <class T>
     T* getComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Whether one of its live components hears onBecameVisible / onBecameInvisible.
+    bool hearsVisibility() const {
+        for (const auto& c : components_)
+            if (!c->destroyed_ && c->hearsVisibility()) return true;
+        return false;
+    }
 
     // ---- hierarchy shortcuts ----
     GameObject* parent() const;
@@ -76,6 +85,13 @@ private:
     friend class World;
     friend class Transform;
     void attach(std::unique_ptr<Component> component, std::uint8_t phases, int order);
+    // The World calls it when a component leaves the list.
+    void forgetLookups();
+    template <class T>
+    static const void* lookupKey() {
+        static const char key = 0;
+        return &key;
+    }
     void parentChanged();
     std::size_t rootIndex() const;
 
@@ -92,6 +108,14 @@ private:
     Scene* scene_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    // Past getComponent answers: the type asked for, the component found
+    // (null for none) and the pointer as that type.
+    struct Lookup {
+        const void* type;
+        Component* component;
+        void* found;
+    };
+    mutable std::vector<Lookup> lookups_;
 };
 
 template <class T, class... Args>
@@ -105,11 +129,31 @@ T& GameObject::addComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::getComponent() const {
+    const void* key = lookupKey<T>();
+    Lookup* entry = nullptr;
+    for (Lookup& l : lookups_)
+        if (l.type == key) {
+            // A destroyed component stays listed until the end of the frame:
+            // its answer is asked again.
+            if (!l.component || !l.component->destroyed_) return static_cast<T*>(l.found);
+            entry = &l;
+            break;
+        }
+    Component* component = nullptr;
+    T* found = nullptr;
     for (const auto& c : components_) {
         if (c->destroyed_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            component = c.get();
+            found = t;
+            break;
+        }
     }
-    return nullptr;
+    if (entry)
+        *entry = Lookup{key, component, found};
+    else
+        lookups_.push_back(Lookup{key, component, found});
+    return found;
 }
 
 template <class T>

@@ -5,26 +5,65 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace eng {
 
 void Transform::setLocalPosition(const Vec3& p) {
     localPosition_ = p;
     ++version_;
+    poseChanged();
 }
 void Transform::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
     ++version_;
+    poseChanged();
 }
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
     ++version_;
+    poseChanged();
+}
+
+void Transform::poseChanged() {
+    if (worldStale_) return;  // its subtree is stale already
+    worldStale_ = true;
+    wakeWatcher();
+    for (Transform* c : children_) c->poseChanged();
+}
+
+void Transform::wakeWatcher() const {
+    if (!watched_) return;
+    watched_ = false;
+    owner_->world().poseWoken(*owner_);
+}
+
+void Transform::refresh() const {
+    // The same sums as walking the chain on each query, so the answers do
+    // not change by a bit.
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    std::uint64_t h = 1469598103934665603ull;
+    if (parent_) {
+        if (parent_->worldStale_) parent_->refresh();
+        world_ = parent_->world_ * local;
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+        h = parent_->worldStamp_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    h = (h ^ version_) * 1099511628211ull;
+    h = (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this))) * 1099511628211ull;
+    worldStamp_ = h;
+    worldStale_ = false;
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+    if (worldStale_) refresh();
+    return world_;
 }
 
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
@@ -34,10 +73,14 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (worldStale_) refresh();
+    return worldRotation_;
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+    if (worldStale_) refresh();
+    return worldScale_;
+}
 
 void Transform::setPosition(const Vec3& p) {
     setLocalPosition(parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1.0f)) : p);
@@ -110,6 +153,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
                            ps.z != 0 ? ws.z / ps.z : ws.z));
     }
     ++version_;
+    poseChanged();
     owner_->parentChanged();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Transform: an object's local pose and its place in the hierarchy.
-// World values are computed from the parent chain on demand.
+// World values (matrix, rotation, scale) are kept until the transform or one
+// of its ancestors changes: a change marks the subtree below it stale, and
+// the next query computes again from the parent down, so a still hierarchy
+// answers without walking its chain.
 
 #include <string_view>
 #include <vector>
@@ -74,6 +77,21 @@ public:
 
     // Grows on every change of this transform's local pose.
     std::uint32_t version() const { return version_; }
+    // Changes whenever the world pose may have: this transform's or an
+    // ancestor's pose, or its parent.
+    std::uint64_t worldStamp() const {
+        if (worldStale_) refresh();
+        return worldStamp_;
+    }
+    // Asks to hear of the next change of the world pose (or of the object's
+    // layer): the World then lists the object once for whoever watches (see
+    // World::takePoseWoken). The physics watches the colliders it stopped
+    // looking at.
+    void watchPose() const {
+        if (worldStale_) refresh();
+        watched_ = true;
+    }
+    void wakeWatcher() const;
 
 private:
     friend class GameObject;
@@ -85,6 +103,17 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     std::uint32_t version_ = 0;
+
+    void poseChanged();  // marks this subtree's world values stale
+    void refresh() const;
+    // Stale implies every descendant is stale too: a refresh always
+    // refreshes the parent first.
+    mutable bool worldStale_ = true;
+    mutable bool watched_ = false;
+    mutable Mat4 world_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1, 1, 1};
+    mutable std::uint64_t worldStamp_ = 0;
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -142,6 +143,9 @@ public:
     // Replaces the active scene at the start of the next frame.
     std::shared_ptr<SceneLoad> loadSceneAsync(std::string name);
     bool isLoading() const { return pendingLoad_ != nullptr; }
+    // Scene changes that failed (no such scene, a broken level file) so far;
+    // the headless runner fails its run on any.
+    int failedSceneLoads() const { return failedSceneLoads_; }
     // Scenes built in code (tests and tools); checked before level files.
     void addSceneBuilder(std::string name, std::function<void(World&, Scene&)> builder);
     bool hasScene(std::string_view name) const;
@@ -165,6 +169,14 @@ public:
     void setComponentEnabled(Component& c, bool enabled);
     void objectReparented(GameObject& object);
     std::uint32_t nextId() { return nextId_++; }
+    // Grows whenever a component joins or leaves an object or an object
+    // changes parent: caches of what lies above an object check it.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void structureChanged() { ++structureVersion_; }
+    // Objects whose watched transforms changed since the last take (see
+    // Transform::watchPose), each listed once per watch.
+    void poseWoken(GameObject& object) { poseWoken_.emplace_back(&object); }
+    std::vector<Ref<GameObject>> takePoseWoken() { return std::exchange(poseWoken_, {}); }
 
 private:
     struct PhaseList {
@@ -193,6 +205,7 @@ private:
     void destroyNow(GameObject& object);
     void destroyNow(Component& component);
     void markForDestroy(GameObject& object, std::vector<GameObject*>& out);
+    void markDestroyAsked(GameObject& object);
     void unlinkRoot(GameObject& object);
     void linkRoot(GameObject& object, Scene& scene);
     void unloadScene(Scene& scene);
@@ -220,6 +233,7 @@ private:
     std::vector<std::pair<int, std::function<void(const std::string&)>>> sceneLoadedListeners_;
     int nextListenerId_ = 1;
     std::shared_ptr<SceneLoad> pendingLoad_;
+    int failedSceneLoads_ = 0;
 
     PhaseList updateList_;
     PhaseList lateList_;
@@ -231,6 +245,8 @@ private:
     Scene* buildScene_ = nullptr;
     double physicsAccumulator_ = 0;
     std::uint32_t nextId_ = 1;
+    std::uint64_t structureVersion_ = 0;
+    std::vector<Ref<GameObject>> poseWoken_;
     int buildCounter_ = 0;
 };
 

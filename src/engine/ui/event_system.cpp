@@ -27,7 +27,8 @@ void EventSystem::onDisable() {
     UiSystem::of(world()).removeEventSystem(*this);
     // Pointers in flight lose their hover and press: nothing stays pressed
     // or highlighted by a system that no longer runs.
-    for (auto& [id, track] : pointers_) {
+    for (auto& entry : pointers_) {
+        auto& track = entry.second;  // a plain reference: clang 14 cannot capture a structured binding
         if (GameObject* press = track.data.pointerPress.get())
             executeOn<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.onPointerUp(track.data); });
         enterExit(track, nullptr);
@@ -74,10 +75,13 @@ GameObject* EventSystem::raycast(const Vec2& point) const {
 
 void EventSystem::update() {
     if (!isCurrent()) return;
-    UiSystem& ui = UiSystem::of(world());
-    const std::vector<UiItem> items = ui.drawList(world());
     Input& in = world().input();
-    for (const PointerState& p : in.pointers()) process(p, items);
+    // The interface is laid out only when a pointer needs the hit test: an
+    // idle one costs nothing.
+    if (!in.pointers().empty()) {
+        const std::vector<UiItem> items = UiSystem::of(world()).drawList(world());
+        for (const PointerState& p : in.pointers()) process(p, items);
+    }
     // Pointers that went up are done with.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
         const PointerState* p = in.pointer(it->first);

@@ -44,7 +44,23 @@ void Selectable::onDisable() {
 }
 
 bool Selectable::isInteractable() const {
-    return interactable && UiSystem::of(world()).groupsAllowInteraction(gameObject());
+    if (!interactable) return false;
+    // The same rule as UiSystem::groupsAllowInteraction, over the groups
+    // gathered when the hierarchy last changed.
+    const std::uint64_t version = world().structureVersion();
+    if (version != groupsVersion_) {
+        groups_.clear();
+        for (const GameObject* o = &gameObject(); o; o = o->parent())
+            if (CanvasGroup* g = o->getComponent<CanvasGroup>()) groups_.emplace_back(g);
+        groupsVersion_ = version;
+    }
+    for (const Ref<CanvasGroup>& r : groups_) {
+        const CanvasGroup* g = r.get();
+        if (!g || !g->isActiveAndEnabled()) continue;
+        if (!g->interactable) return false;
+        if (g->ignoreParentGroups) return true;
+    }
+    return true;
 }
 
 SelectionState Selectable::currentState() const {

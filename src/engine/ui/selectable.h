@@ -83,6 +83,11 @@ protected:
 private:
     SelectionState shown_ = SelectionState::Normal;
     bool shownValid_ = false;
+    // The canvas groups on it and above it, nearest first, as the world's
+    // structure stood when they were gathered: the look is checked every
+    // frame, the hierarchy walked only when it changed.
+    mutable std::vector<Ref<CanvasGroup>> groups_;
+    mutable std::uint64_t groupsVersion_ = UINT64_MAX;
 };
 
 class Button : public Selectable, public PointerClickHandler, public SubmitHandler {

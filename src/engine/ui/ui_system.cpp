@@ -76,8 +76,9 @@ void UiSystem::fadeStarted(Graphic& g) {
 void UiSystem::animate(World& world, float) {
     world_ = &world;
     const float dt = world.time().unscaledDeltaTime;
-    for (Selectable* s : selectables())
-        if (s->isActiveAndEnabled()) s->updateLook(false);
+    // By index: a look's fade never changes the list, and this runs every frame.
+    for (std::size_t i = 0; i < selectables_.size(); ++i)
+        if (Selectable* s = selectables_[i].get(); s && s->isActiveAndEnabled()) s->updateLook(false);
     const auto fading = fading_;
     for (const auto& r : fading)
         if (Graphic* g = r.get()) g->stepFade(dt);

@@ -1,0 +1,52 @@
+#pragma once
+// A game map loaded into a headless World as the game does it, for the
+// benchmarks that measure a real frame.
+
+#include <memory>
+#include <string>
+
+#include "app/runner.h"
+#include "engine/core/log.h"
+#include "engine/level/level_library.h"
+#include "engine/level/registry.h"
+#include "engine/nav/navigation.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
+#include "engine/services/in_memory.h"
+
+namespace bench {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Map {
+    eng::Log log;
+    eng::TypeRegistry registry;
+    std::unique_ptr<eng::LevelLibrary> levels;
+    std::unique_ptr<eng::InMemoryServices> services;
+    std::unique_ptr<eng::World> world;
+
+    explicit Map(const std::string& scene) {
+        corvalt::app::registerAllTypes(registry);
+        const auto root = corvalt::app::defaultRoot();
+        levels = std::make_unique<eng::LevelLibrary>(root, registry, log);
+        services = std::make_unique<eng::InMemoryServices>(log, root);
+        eng::WorldConfig config;
+        config.services = services->view();
+        world = std::make_unique<eng::World>(registry, log, config);
+        world->setLevels(levels.get());
+        world->setAssets(&levels->assets());
+        world->loadSceneAsync(scene);
+        world->step(kFrame);
+    }
+    // Past the arrival: 8 s of frames.
+    void settle(int frames = 8 * 60) {
+        for (int i = 0; i < frames; ++i) world->step(kFrame);
+    }
+    // A map the player walks: a player and a navigation mesh.
+    bool playable() const {
+        const auto* nav = world->system<eng::Navigation>();
+        return world->activeScene().section("navigation") && nav && nav->hasMesh() && world->findWithTag("Player");
+    }
+};
+
+}  // namespace bench

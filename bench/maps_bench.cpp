@@ -1,0 +1,71 @@
+// The frame of every playable map next to the libraries' floor under it.
+//
+// A playable map is a scene of levels/ that has a player (an object tagged
+// "Player") and a navigation section; the benchmark finds them itself, so a
+// new map joins without an edit here.
+//
+//   BM_MapFrame/SCENE   the World's whole headless step, once the map has
+//                       arrived and settled (8 s of frames after the load);
+//   BM_MapFloor/SCENE   the same map's own Bullet world stepped bare at the
+//                       frame's share of fixed steps, plus its own dtCrowd
+//                       updated bare: what Bullet and Detour alone would cost.
+//
+// The ratio frame / floor is the engine layer's own weight; it should stay
+// at most 2.
+
+#include <DetourCrowd.h>
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_world.h"
+#include "map_fixture.h"
+
+namespace {
+
+using bench::kFrame;
+using bench::Map;
+
+void mapFrame(benchmark::State& state, const std::string& scene) {
+    Map map(scene);
+    map.settle();
+    for (auto _ : state) map.world->step(kFrame);
+}
+
+void mapFloor(benchmark::State& state, const std::string& scene) {
+    Map map(scene);
+    map.settle();
+    btDiscreteDynamicsWorld& bullet = map.world->system<eng::PhysicsWorld>()->impl().dynamics;
+    dtCrowd* crowd = map.world->system<eng::Navigation>()->crowd();
+    const float fixed = map.world->time().fixedDeltaTime;
+    float owed = 0;
+    for (auto _ : state) {
+        owed += kFrame;
+        while (owed >= fixed) {
+            bullet.stepSimulation(fixed, 0, fixed);
+            owed -= fixed;
+        }
+        if (crowd) crowd->update(kFrame, nullptr);
+    }
+    int agents = 0;
+    for (int i = 0; crowd && i < crowd->getAgentCount(); ++i) agents += crowd->getAgent(i)->active ? 1 : 0;
+    state.counters["agents"] = agents;
+}
+
+const bool registered = [] {
+    eng::Log log;
+    eng::TypeRegistry registry;
+    corvalt::app::registerAllTypes(registry);
+    const eng::LevelLibrary levels(corvalt::app::defaultRoot(), registry, log);
+    for (const std::string& scene : levels.sceneNames()) {
+        if (!Map(scene).playable()) continue;
+        benchmark::RegisterBenchmark(("BM_MapFrame/" + scene).c_str(), mapFrame, scene)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_MapFloor/" + scene).c_str(), mapFloor, scene)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
+}  // namespace
