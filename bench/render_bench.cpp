@@ -5,7 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <filesystem>
 #include <sstream>
 
@@ -56,33 +60,87 @@ namespace {
 
 // The sewer's first view after its arrival cinematic, drawn at 1280 x 720
 // on the software renderer: the frame a phone's weak GPU stands in for.
-void BM_SewerWindowedFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    corvalt::app::RunOptions o = sandbox();
-    o.scene = "2StSewer";
-    o.dataDir = (std::filesystem::temp_directory_path() / "corvalt_bench_sewer").string();
+struct SewerView {
     std::ostringstream log;
-    corvalt::app::WindowedGame game(o, log);
-    if (game.start(/*allowOffscreen=*/true, /*vsync=*/false) != 0) {
-        state.SkipWithError(("no GL: " + log.str()).c_str());
+    std::unique_ptr<corvalt::app::WindowedGame> game;
+
+    // False, with the reason in `log`, without a GL context.
+    bool start() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        corvalt::app::RunOptions o = sandbox();
+        o.scene = "2StSewer";
+        o.dataDir = (std::filesystem::temp_directory_path() / "corvalt_bench_sewer").string();
+        game = std::make_unique<corvalt::app::WindowedGame>(o, log);
+        if (game->start(/*allowOffscreen=*/true, /*vsync=*/false) != 0) return false;
+        // Past the arrival (its cinematic and the fade from black) undrawn.
+        auto* rs = game->world().system<eng::RenderSystem>();
+        rs->setBackend(nullptr);
+        for (int i = 0; i < 16 * 60; ++i) game->frame(1.0f / 60.0f);
+        rs->setBackend(&game->renderer());
+        return true;
+    }
+    // -1 the flat look, 0..2 the quality levels.
+    void look(int level) {
+        game->renderer().setLook(level < 0 ? corvalt::app::GlRenderer::Look::Flat
+                                            : corvalt::app::GlRenderer::Look::Quality);
+        if (auto* prefs = game->world().services().prefs) prefs->setInt("Calidad", std::max(level, 0));
+    }
+    void frame() {
+        game->frame(1.0f / 60.0f);
+        glFinish();
+    }
+};
+
+void BM_SewerWindowedFrame(benchmark::State& state) {
+    SewerView view;
+    if (!view.start()) {
+        state.SkipWithError(("no GL: " + view.log.str()).c_str());
         return;
     }
     const int level = static_cast<int>(state.range(0));
-    if (level < 0)
-        game.renderer().setLook(corvalt::app::GlRenderer::Look::Flat);
-    else if (auto* prefs = game.world().services().prefs)
-        prefs->setInt("Calidad", level);
-    for (int i = 0; i < 360; ++i) game.frame(1.0f / 60.0f);  // past the arrival cinematic
-    glFinish();
-    for (auto _ : state) {
-        game.frame(1.0f / 60.0f);
-        glFinish();
-    }
-    state.counters["draw_calls"] = game.renderer().drawCalls();
+    view.look(level);
+    for (int i = 0; i < 10; ++i) view.frame();  // first uploads and generated textures
+    for (auto _ : state) view.frame();
+    state.counters["draw_calls"] = view.game->renderer().drawCalls();
     state.SetLabel(level < 0 ? "flat baseline" : "Calidad " + std::to_string(level));
 }
 // -1: the flat look, no textures, shadows or effects; 0..2 the quality levels.
 BENCHMARK(BM_SewerWindowedFrame)->DenseRange(-1, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same view drawn at every level in turn, frame after frame, so each
+// level's cost and its ratio to the flat baseline come from the same
+// seconds of a machine whose load changes (medians of the frames).
+void BM_SewerWindowedLooks(benchmark::State& state) {
+    SewerView view;
+    if (!view.start()) {
+        state.SkipWithError(("no GL: " + view.log.str()).c_str());
+        return;
+    }
+    constexpr int kLevels = 4;  // flat, 0, 1, 2
+    for (int level = -1; level <= 2; ++level) {
+        view.look(level);
+        for (int i = 0; i < 5; ++i) view.frame();
+    }
+    std::vector<double> ms[kLevels];
+    for (auto _ : state)
+        for (int level = -1; level <= 2; ++level) {
+            view.look(level);
+            const auto t0 = std::chrono::steady_clock::now();
+            view.frame();
+            ms[level + 1].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+    double median[kLevels];
+    for (int i = 0; i < kLevels; ++i) {
+        std::sort(ms[i].begin(), ms[i].end());
+        median[i] = ms[i].empty() ? 0 : ms[i][ms[i].size() / 2];
+    }
+    const char* names[kLevels] = {"flat_ms", "q0_ms", "q1_ms", "q2_ms"};
+    for (int i = 0; i < kLevels; ++i) state.counters[names[i]] = median[i];
+    if (median[0] > 0)
+        for (int i = 1; i < kLevels; ++i) state.counters["q" + std::to_string(i - 1) + "_x"] = median[i] / median[0];
+    state.SetLabel("medians; q*_x = level / flat");
+}
+BENCHMARK(BM_SewerWindowedLooks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
 
 }  // namespace

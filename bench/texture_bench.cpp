@@ -9,6 +9,7 @@
 
 #include "app/runner.h"
 #include "engine/level/assets.h"
+#include "engine/level/file_tree.h"
 #include "engine/level/registry.h"
 #include "engine/render/material.h"
 #include "engine/render/procedural.h"
@@ -26,7 +27,8 @@ const bool registered = [] {
     static eng::TypeRegistry registry;
     corvalt::app::registerAllTypes(registry);
     const std::filesystem::path root = corvalt::app::defaultRoot();
-    static eng::AssetStore assets(root, registry);
+    static const eng::DiskTree files(root);
+    static eng::AssetStore assets(root, files, registry);
     static eng::Problems problems;
     for (const auto& entry : std::filesystem::directory_iterator(root / "data/materials")) {
         const std::string rel = "data/materials/" + entry.path().filename().string();

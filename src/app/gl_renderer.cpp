@@ -142,13 +142,9 @@ float lit() {
     if (!uShadow || vShadow.w <= 0.0) return 1.0;
     vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-#ifdef PCF
-    const float t = 1.0 / 1024.0;
-    return 0.25 * (texture(uShadowMap, s + vec3(-t, -t, 0)) + texture(uShadowMap, s + vec3(t, -t, 0)) +
-                   texture(uShadowMap, s + vec3(-t, t, 0)) + texture(uShadowMap, s + vec3(t, t, 0)));
-#else
-    return texture(uShadowMap, s);  // the linear compare already blends four texels
-#endif
+    // One compare: of one texel at the middle level (hard edges), of four
+    // blended at the highest, where the map is filtered linearly.
+    return texture(uShadowMap, s);
 }
 #endif
 void main() {
@@ -172,7 +168,8 @@ void main() {
             float d = length(L);
             vec3 add = uPointColor[i] * max(dot(n, L / max(d, 0.0001)), 0.0) * falloff(d, uPointRange[i]);
 #ifdef SHADOW
-            if (i == uKeyIndex) add *= lit();
+            // Only where the key light reaches: the lookup is a good part of a pixel's cost.
+            if (i == uKeyIndex && add.r + add.g + add.b > 0.0) add *= lit();
 #endif
             light += add;
         }
@@ -183,7 +180,7 @@ void main() {
             float cone = smoothstep(uSpotCos[i], mix(uSpotCos[i], 1.0, 0.25), dot(-l, uSpotDir[i]));
             vec3 add = uSpotColor[i] * max(dot(n, l), 0.0) * falloff(d, uSpotRange[i]) * cone;
 #ifdef SHADOW
-            if (i + 8 == uKeyIndex) add *= lit();
+            if (i + 8 == uKeyIndex && add.r + add.g + add.b > 0.0) add *= lit();
 #endif
             light += add;
         }
@@ -219,33 +216,49 @@ void main() {
 )";
 
 // The end of the chain: the scene, its glow added back, the corners
-// darkened and a film's grain that moves each frame.
+// darkened and a film's grain that moves each frame. Without a glow or a
+// blur there is no scene to read: the same vignette and grain are blended
+// over the frame where it was drawn (OVERLAY), which spares a software
+// renderer a whole copy of the picture.
 const char* kPostFragment = R"(#version 330 core
 in vec2 vUv;
 out vec4 fragColor;
+uniform float uVignette;
+uniform float uGrain;
+uniform uint uSeed;
+// An integer hash of the pixel and the frame: far cheaper than sin() on a
+// software renderer, and as even.
+float grain() {
+    uvec2 p = uvec2(gl_FragCoord.xy);
+    uint h = p.x * 1973u + p.y * 9277u + uSeed * 26699u;
+    h = (h ^ (h >> 15u)) * 0x2c1b3c6du;
+    h = (h ^ (h >> 12u)) * 0x297a2d39u;
+    h ^= h >> 15u;
+    return float(h & 0xffffu) * (1.0 / 65535.0) * uGrain;
+}
+float vignette() { return 1.0 - uVignette * smoothstep(0.35, 1.0, length(vUv - 0.5) * 1.41421); }
+#ifdef OVERLAY
+// Blended as source + destination × source alpha.
+void main() { fragColor = vec4(vec3(grain()), vignette()); }
+#else
 uniform sampler2D uScene;
 uniform sampler2D uGlow;
 uniform bool uGlowOn;
 uniform float uGlowIntensity;
-uniform float uVignette;
-uniform float uGrain;
 uniform float uBlur;
-uniform vec2 uTexel;
-uniform float uTime;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233)) + uTime) * 43758.5453); }
 void main() {
-    vec3 c = texture(uScene, vUv).rgb;
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec3 c = texelFetch(uScene, p, 0).rgb;
     if (uBlur > 0.0) {
-        vec3 b = texture(uScene, vUv + vec2(uTexel.x, 0) * 2.0).rgb + texture(uScene, vUv - vec2(uTexel.x, 0) * 2.0).rgb +
-                 texture(uScene, vUv + vec2(0, uTexel.y) * 2.0).rgb + texture(uScene, vUv - vec2(0, uTexel.y) * 2.0).rgb;
+        ivec2 last = textureSize(uScene, 0) - 1;
+        vec3 b = texelFetch(uScene, min(p + ivec2(2, 0), last), 0).rgb + texelFetch(uScene, max(p - ivec2(2, 0), ivec2(0)), 0).rgb +
+                 texelFetch(uScene, min(p + ivec2(0, 2), last), 0).rgb + texelFetch(uScene, max(p - ivec2(0, 2), ivec2(0)), 0).rgb;
         c = mix(c, b * 0.25, uBlur);
     }
     if (uGlowOn) c += texture(uGlow, vUv).rgb * uGlowIntensity;
-    float d = length(vUv - 0.5) * 1.41421;
-    c *= 1.0 - uVignette * smoothstep(0.35, 1.0, d);
-    c += (hash(floor(vUv / uTexel)) - 0.5) * uGrain;
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(c * vignette() + grain(), 1.0);
 }
+#endif
 )";
 
 // Glow: what is brighter than the threshold, at a fraction of the size.
@@ -481,7 +494,7 @@ GlRenderer::~GlRenderer() {
     if (postVao_) glDeleteVertexArrays(1, &postVao_);
     for (auto& variant : litVariants_)
         if (variant.program.id) glDeleteProgram(variant.program.id);
-    for (Program* p : {&flat_, &depth_, &post_, &glowBright_, &blur_})
+    for (Program* p : {&flat_, &depth_, &post_, &overlay_, &glowBright_, &blur_})
         if (p->id) glDeleteProgram(p->id);
 }
 
@@ -490,7 +503,7 @@ bool GlRenderer::init(std::string* error) {
     // shader at all (a software renderer pays for every branch it compiles).
     const char* variants[kLitVariants] = {"", "#define TEXTURED 1\n", "#define TEXTURED 1\n#define SHADOW 1\n",
                                           "#define NO_TEXTURE 1\n",
-                                          "#define TEXTURED 1\n#define BUMP 1\n#define SHADOW 1\n#define PCF 1\n"};
+                                          "#define TEXTURED 1\n#define BUMP 1\n#define SHADOW 1\n"};
     for (int i = 0; i < kLitVariants; ++i) {
         litVariants_[i].program.id = link(kLitVertex, kLitFragment, error, variants[i]);
         if (!litVariants_[i].program.id) return false;
@@ -504,7 +517,14 @@ bool GlRenderer::init(std::string* error) {
         prog->id = link(vs, fs, error);
         if (!prog->id) return false;
     }
+    overlay_.id = link(kScreenVertex, kPostFragment, error, "#define OVERLAY 1\n");
+    if (!overlay_.id) return false;
     depthMvp_ = depth_.at("uMvp");
+    postU_ = {post_.at("uGlowOn"), post_.at("uGlowIntensity"), post_.at("uVignette"), post_.at("uGrain"),
+              post_.at("uBlur"), post_.at("uSeed")};
+    overlayU_ = {-1, -1, overlay_.at("uVignette"), overlay_.at("uGrain"), -1, overlay_.at("uSeed")};
+    brightThreshold_ = glowBright_.at("uThreshold");
+    blurStep_ = blur_.at("uStep");
     glGenVertexArrays(1, &postVao_);
     for (auto& variant : litVariants_) {
         const Program& L = variant.program;
@@ -755,8 +775,11 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
 
     if (quality_ >= 1) drawShadowMap(system, main, lights);
 
-    const bool post = quality_ >= 1;
-    if (post) {
+    // The chain reads the drawn scene only for a glow or a blur; the
+    // vignette and grain alone are blended over the frame afterwards.
+    const bool chain = quality_ >= 2 || (quality_ >= 1 && (s.post.glow || s.post.blur > 0));
+    const bool overlay = quality_ >= 1 && !chain && (s.vignette > 0 || s.grain > 0);
+    if (chain) {
         ensureTarget(scene_, width_, height_, true);
         glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     } else {
@@ -782,7 +805,8 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
         first = false;
     }
     lines_.clear();
-    if (post) postEffects(s);
+    if (chain) postEffects(s);
+    if (overlay) vignetteAndGrain(s);
 
     // The interface and the overlay, in screen pixels.
     painter_.clear();
@@ -832,7 +856,44 @@ bool GlRenderer::drawShadowMap(eng::RenderSystem& system, const eng::Camera* mai
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
+        shadowLinear_ = true;
+        shadowSignature_ = 0;
     }
+    // The middle level compares one texel (hard edges); the highest lets
+    // the compare blend four, and filters four of those.
+    if (shadowLinear_ != (quality_ >= 2)) {
+        shadowLinear_ = quality_ >= 2;
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        const GLint filter = shadowLinear_ ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+
+    // The map is drawn again only when the light or something it sees has
+    // moved: a still room costs nothing after its first frame.
+    const eng::Frustum frustum = eng::Frustum::fromMatrix(L.shadowMat);
+    shadowCasters_.clear();
+    std::uint64_t signature = 1469598103934665603ull;
+    const auto mix = [&signature](const void* data, std::size_t bytes) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) signature = (signature ^ b[i]) * 1099511628211ull;
+    };
+    mix(&L.shadowMat, sizeof L.shadowMat);
+    for (const eng::Renderer* r : system.renderers()) {
+        const auto* m = dynamic_cast<const eng::MeshRenderer*>(r);
+        if (!m || !m->meshData() || m->drawnMaterial().blended() || m->drawnMaterial().unlit) continue;
+        if (main && !main->seesLayer(r->gameObject().layer())) continue;
+        const eng::Aabb b = r->worldBounds();
+        if (!frustum.intersects(b.min, b.max)) continue;
+        const Mat4 model = r->transform().localToWorld() * m->meshToObject();
+        const eng::MeshData* data = m->meshData().get();
+        mix(&data, sizeof data);
+        mix(&model, sizeof model);
+        shadowCasters_.push_back({m, model});
+    }
+    if (signature == shadowSignature_) return true;
+    shadowSignature_ = signature;
+
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glDisable(GL_SCISSOR_TEST);
@@ -844,16 +905,10 @@ bool GlRenderer::drawShadowMap(eng::RenderSystem& system, const eng::Camera* mai
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depth_.id);
-    const eng::Frustum frustum = eng::Frustum::fromMatrix(L.shadowMat);
-    for (const eng::Renderer* r : system.renderers()) {
-        const auto* m = dynamic_cast<const eng::MeshRenderer*>(r);
-        if (!m || !m->meshData() || m->drawnMaterial().blended() || m->drawnMaterial().unlit) continue;
-        if (main && !main->seesLayer(r->gameObject().layer())) continue;
-        const eng::Aabb b = r->worldBounds();
-        if (!frustum.intersects(b.min, b.max)) continue;
-        const Mat4 mvp = L.shadowMat * r->transform().localToWorld() * m->meshToObject();
+    for (const ShadowCaster& c : shadowCasters_) {
+        const Mat4 mvp = L.shadowMat * c.model;
         glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
-        const GpuMesh& g = mesh(m->meshData());
+        const GpuMesh& g = mesh(c.renderer->meshData());
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
@@ -1186,11 +1241,11 @@ void GlRenderer::postEffects(const eng::RenderSettings& s) {
         glViewport(0, 0, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, glowA_.fbo);
         glUseProgram(glowBright_.id);
-        glUniform1f(glowBright_.at("uThreshold"), 0.55f);
+        glUniform1f(brightThreshold_, 0.55f);
         glBindTexture(GL_TEXTURE_2D, scene_.color);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glUseProgram(blur_.id);
-        const GLint step = blur_.at("uStep");
+        const GLint step = blurStep_;
         const float size = std::clamp(s.post.glowSize, 0.1f, 8.0f);
         for (int i = 0; i < std::clamp(s.post.glowIterations, 1, 8); ++i) {
             glBindFramebuffer(GL_FRAMEBUFFER, glowB_.fbo);
@@ -1207,13 +1262,12 @@ void GlRenderer::postEffects(const eng::RenderSettings& s) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     glUseProgram(post_.id);
-    glUniform1i(post_.at("uGlowOn"), glow ? 1 : 0);
-    glUniform1f(post_.at("uGlowIntensity"), s.post.glowIntensity);
-    glUniform1f(post_.at("uVignette"), s.vignette);
-    glUniform1f(post_.at("uGrain"), s.grain);
-    glUniform1f(post_.at("uBlur"), s.post.blur);
-    glUniform2f(post_.at("uTexel"), 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
-    glUniform1f(post_.at("uTime"), static_cast<float>(frames_ % 977) * 0.731f);
+    glUniform1i(postU_.glowOn, glow ? 1 : 0);
+    glUniform1f(postU_.glowIntensity, s.post.glowIntensity);
+    glUniform1f(postU_.vignette, s.vignette);
+    glUniform1f(postU_.grain, s.grain);
+    glUniform1f(postU_.blur, s.post.blur);
+    glUniform1ui(postU_.seed, static_cast<GLuint>(frames_));
     if (glow) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, glowA_.color);
@@ -1223,6 +1277,23 @@ void GlRenderer::postEffects(const eng::RenderSettings& s) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
     glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::vignetteAndGrain(const eng::RenderSettings& s) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+    glBindVertexArray(postVao_);
+    glUseProgram(overlay_.id);
+    glUniform1f(overlayU_.vignette, s.vignette);
+    glUniform1f(overlayU_.grain, s.grain);
+    glUniform1ui(overlayU_.seed, static_cast<GLuint>(frames_));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -11,10 +11,11 @@
 // the baseline the cost of the others is measured against:
 //   flat    material colours only, no shadows, no post-effects
 //   0       generated textures, per-pixel lights
-//   1       and the key light's shadow map (1024 pixels, fixed), the
-//           post-effect chain's vignette and film grain
-//   2       and the textures' normal maps, softer shadow edges, and the
+//   1       and the key light's shadow map (1024 pixels, fixed, hard
+//           edges), the vignette and film grain
+//   2       and the textures' normal maps, soft shadow edges, and the
 //           glow, a down-sampled blur of the bright parts added back
+// The shadow map is drawn again only when its light or what it sees moves.
 // Opaque surfaces draw front to back so hidden ones cost little; each draw
 // gets only the lights that reach its bounds.
 
@@ -188,6 +189,8 @@ private:
     void releaseTarget(Target& t);
     // The post-effect chain: the scene drawn into `scene_` goes to the screen.
     void postEffects(const eng::RenderSettings& s);
+    // The vignette and grain alone, blended over the frame already drawn.
+    void vignetteAndGrain(const eng::RenderSettings& s);
     void flushWorldLines(const eng::Mat4& viewProjection);
     void paint2D(Painter2D& painter);
     void sweepMeshes();
@@ -198,7 +201,7 @@ private:
         LitUniforms u{};
     };
     // Flat, textured, textured with shadows, flat without a texture, and
-    // textured with bumps and filtered shadows.
+    // textured with shadows and bumps.
     static constexpr int kLitVariants = 5;
     static constexpr int kUntextured = 3;
     LitVariant litVariants_[kLitVariants];
@@ -208,10 +211,22 @@ private:
     FlatUniforms flatU_{};
     Program depth_;  // shadow map
     GLint depthMvp_ = -1;
-    Program post_, glowBright_, blur_;
+    Program post_, overlay_, glowBright_, blur_;
+    struct PostUniforms {
+        GLint glowOn, glowIntensity, vignette, grain, blur, seed;
+    };
+    PostUniforms postU_{}, overlayU_{};
+    GLint brightThreshold_ = -1, blurStep_ = -1;
     GLuint postVao_ = 0;
     Target scene_, shadow_, glowA_, glowB_;
     GLuint shadowTex_ = 0;
+    bool shadowLinear_ = true;          // the map's compare blends four texels
+    std::uint64_t shadowSignature_ = 0;  // of the light and the casters last drawn into it
+    struct ShadowCaster {
+        const eng::MeshRenderer* renderer;
+        eng::Mat4 model;
+    };
+    std::vector<ShadowCaster> shadowCasters_;
     Look look_ = Look::Quality;
     int defaultQuality_ = 1;
     int quality_ = 1;

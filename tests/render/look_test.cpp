@@ -15,9 +15,11 @@
 #include "app/gl_renderer.h"
 #include "app/windowed_game.h"
 #include "cinematics/simple_cam_controller.h"
+#include "game/game_gestor.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/components.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "temp_project.h"
@@ -67,6 +69,22 @@ struct MapRun {
         if (auto* prefs = game->world().services().prefs) prefs->setInt("Calidad", 1);
         return true;
     }
+    // The arrival (its cinematic, then the fade from black) played out
+    // without drawing: the first view is what the player sees once it ends.
+    void pastArrival() {
+        eng::World& w = game->world();
+        auto* rs = w.system<eng::RenderSystem>();
+        eng::RenderBackend* backend = rs->backend();
+        rs->setBackend(nullptr);
+        const auto playing = [] { return ::GameGestor::Instance && ::GameGestor::Instance->enCinematica; };
+        bool began = false;
+        for (int frame = 0; frame < 40 * 60 && (!began || playing()); ++frame) {
+            game->frame(1.0f / 60.0f);
+            began = began || playing();
+        }
+        for (int i = 0; i < 3 * 60; ++i) game->frame(1.0f / 60.0f);  // the fade from black
+        rs->setBackend(backend);
+    }
     Frame after(int frames) {
         for (int i = 0; i < frames; ++i) game->frame(1.0f / 60.0f);
         Frame f;
@@ -89,6 +107,8 @@ TEST(Look, EachDressedMapsFirstViewHasTextureDetailAndLightAndDark) {
         MapRun dressed, flat;
         if (!dressed.start(c.scene, GlRenderer::Look::Quality)) GTEST_SKIP() << "no GL here: " << dressed.out.str();
         ASSERT_TRUE(flat.start(c.scene, GlRenderer::Look::Flat));
+        dressed.pastArrival();
+        flat.pastArrival();
         const Frame d = dressed.after(8), f = flat.after(8);
         ASSERT_EQ(d.w, 1280);
         ASSERT_EQ(d.h, 720);
@@ -107,6 +127,7 @@ TEST(Look, EachDressedMapsFirstViewHasTextureDetailAndLightAndDark) {
 TEST(Look, TheSewerHunterShowsItsFigureWhereItStands) {
     MapRun run;
     if (!run.start("2StSewer", GlRenderer::Look::Quality)) GTEST_SKIP() << "no GL here: " << run.out.str();
+    run.pastArrival();
     run.after(5);
     eng::World& w = run.game->world();
     eng::GameObject* hunter = w.find("SewerHunter/Hunter");
@@ -151,6 +172,7 @@ TEST(Look, TheSewerHunterShowsItsFigureWhereItStands) {
 TEST(Look, TheKillCloseUpShowsTheHuntersFaceWithoutTheHud) {
     MapRun run;
     if (!run.start("2StSewer", GlRenderer::Look::Quality)) GTEST_SKIP() << "no GL here: " << run.out.str();
+    run.pastArrival();
     const Frame before = run.after(5);
     eng::World& w = run.game->world();
     eng::GameObject* hunter = w.find("SewerHunter/Hunter");
@@ -164,19 +186,20 @@ TEST(Look, TheKillCloseUpShowsTheHuntersFaceWithoutTheHud) {
     cam->LookHunter(false, nullptr, mount);
     const Frame f = run.after(3);
     if (const char* keep = std::getenv("CORVALT_KILL_PNG")) run.game->renderer().writePng(keep, nullptr);
-    // The HUD's buttons: light grey squares at the bottom right before, gone now.
-    const auto grey = [](const Frame& fr) {
+    // The HUD's stick: a light grey ring and knob at the bottom left in
+    // play, and gone in the close-up (the corridor behind is dark there).
+    const auto stick = [](const Frame& fr) {
         int n = 0;
-        for (int y = 420; y < 660; y += 2)
-            for (int x = 940; x < 1220; x += 2) {
+        for (int y = 410; y < 630; y += 2)
+            for (int x = 100; x < 320; x += 2) {
                 const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(fr.w) + static_cast<std::size_t>(x)) * 4;
                 const int r = fr.px[i], g = fr.px[i + 1], b = fr.px[i + 2];
-                n += r > 70 && std::abs(r - g) < 10 && std::abs(g - b) < 10;
+                n += r > 150 && std::abs(r - g) < 12 && std::abs(g - b) < 12;
             }
         return n;
     };
-    ASSERT_GT(grey(before), 3000) << "the HUD's buttons show in play";
-    EXPECT_LT(grey(f), 300) << "and not in the kill close-up";
+    ASSERT_GT(stick(before), 800) << "the HUD's stick shows in play";
+    EXPECT_LT(stick(f), 80) << "and not in the kill close-up";
     // The face: skin and eyes fill the middle third of the view.
     int skin = 0, eyes = 0, n = 0;
     for (int y = f.h / 3; y < 2 * f.h / 3; y += 2)
