@@ -16,6 +16,8 @@
 #include "engine/render/procedural.h"
 #include "game/saved_keys.h"
 #include "engine/render/components.h"
+#include "engine/render/light_beam.h"
+#include "engine/render/particles.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/world.h"
 
@@ -286,6 +288,46 @@ void main() {
 }
 )";
 
+// A beam of light: an open cone added over the scene, bright at its start,
+// gone at its end, and soft where the eye looks along its side.
+const char* kBeamVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out float vAlong;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(uModel) * aNormal;
+    vAlong = aUv.y;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kBeamFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in float vAlong;
+out vec4 fragColor;
+uniform vec3 uColor;
+uniform vec3 uCameraPos;
+uniform bool uFog;
+uniform float uFogStart;
+uniform float uFogEnd;
+void main() {
+    vec3 v = normalize(uCameraPos - vWorld);
+    float facing = abs(dot(normalize(vNormal), v));
+    float fade = 1.0 - vAlong;
+    float a = fade * fade * facing * facing;
+    if (uFog) a *= clamp((uFogEnd - length(vWorld - uCameraPos)) / max(uFogEnd - uFogStart, 0.0001), 0.0, 1.0);
+    fragColor = vec4(uColor * a, 1.0);
+}
+)";
+
 // Quads, glyphs and lines: positions already in the space of uMvp.
 const char* kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -494,8 +536,9 @@ GlRenderer::~GlRenderer() {
     if (postVao_) glDeleteVertexArrays(1, &postVao_);
     for (auto& variant : litVariants_)
         if (variant.program.id) glDeleteProgram(variant.program.id);
-    for (Program* p : {&flat_, &depth_, &post_, &overlay_, &glowBright_, &blur_})
+    for (Program* p : {&flat_, &depth_, &post_, &overlay_, &glowBright_, &blur_, &beam_})
         if (p->id) glDeleteProgram(p->id);
+    if (dotTexture_) glDeleteTextures(1, &dotTexture_);
 }
 
 bool GlRenderer::init(std::string* error) {
@@ -519,6 +562,10 @@ bool GlRenderer::init(std::string* error) {
     }
     overlay_.id = link(kScreenVertex, kPostFragment, error, "#define OVERLAY 1\n");
     if (!overlay_.id) return false;
+    beam_.id = link(kBeamVertex, kBeamFragment, error);
+    if (!beam_.id) return false;
+    beamU_ = {beam_.at("uModel"), beam_.at("uViewProj"), beam_.at("uColor"), beam_.at("uCameraPos"),
+              beam_.at("uFog"),   beam_.at("uFogStart"), beam_.at("uFogEnd")};
     depthMvp_ = depth_.at("uMvp");
     postU_ = {post_.at("uGlowOn"), post_.at("uGlowIntensity"), post_.at("uVignette"), post_.at("uGrain"),
               post_.at("uBlur"), post_.at("uSeed")};
@@ -554,6 +601,23 @@ bool GlRenderer::init(std::string* error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // A particle's sprite: a soft round dot, white, its alpha falling off to the rim.
+    constexpr int kDot = 32;
+    std::vector<std::uint8_t> dot(kDot * kDot * 4, 255);
+    for (int y = 0; y < kDot; ++y)
+        for (int x = 0; x < kDot; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / kDot * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kDot * 2 - 1;
+            const float r = std::clamp(1.0f - (dx * dx + dy * dy), 0.0f, 1.0f);
+            dot[static_cast<std::size_t>((y * kDot + x) * 4 + 3)] = static_cast<std::uint8_t>(r * r * 255.0f);
+        }
+    glGenTextures(1, &dotTexture_);
+    glBindTexture(GL_TEXTURE_2D, dotTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kDot, kDot, 0, GL_RGBA, GL_UNSIGNED_BYTE, dot.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     for (const auto& variant : litVariants_) {
         glUseProgram(variant.program.id);
@@ -773,6 +837,8 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
     std::stable_sort(lights.points.begin(), lights.points.end(), nearer);
     std::stable_sort(lights.spots.begin(), lights.spots.end(), nearer);
 
+    // Particles are made and moved only where they are drawn: from the middle level up.
+    if (quality_ >= 1) system.advanceParticles(world.time().deltaTime);
     if (quality_ >= 1) drawShadowMap(system, main, lights);
 
     // The chain reads the drawn scene only for a glow or a blur; the
@@ -941,6 +1007,10 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
                 blended.push_back({r, glm::distance(b.center(), eye)});
             else  // by the nearest point of the bounds: the floor under the eye is nearest
                 opaque.push_back({r, glm::distance(glm::clamp(eye, b.min, b.max), eye)});
+        } else if (dynamic_cast<const eng::ParticleSystem*>(r)) {
+            if (quality_ >= 1) blended.push_back({r, glm::distance(b.center(), eye)});
+        } else if (dynamic_cast<const eng::LightBeam*>(r)) {
+            if (quality_ >= 0) blended.push_back({r, glm::distance(b.center(), eye)});
         } else {
             blended.push_back({r, glm::distance(b.center(), eye)});
         }
@@ -993,7 +1063,14 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
         } else if (const auto* t = dynamic_cast<const eng::TextMesh*>(it.r)) {
             drawText(*t, vp, s, eye);
             currentVariant_ = -1;  // the text's program is in use now
+        } else if (const auto* p = dynamic_cast<const eng::ParticleSystem*>(it.r)) {
+            drawParticles(*p, vp, camera, s);
+            currentVariant_ = -1;
+        } else if (const auto* beam = dynamic_cast<const eng::LightBeam*>(it.r)) {
+            drawBeam(*beam, vp, eye, s);
+            currentVariant_ = -1;
         }
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -1108,6 +1185,86 @@ void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m, co
     ++drawCalls_;
     glBindVertexArray(0);
     glFrontFace(GL_CW);
+}
+
+void GlRenderer::drawParticles(const eng::ParticleSystem& p, const Mat4& vp, const eng::Camera& camera,
+                               const eng::RenderSettings& s) {
+    const auto& live = p.particles();
+    if (live.empty()) return;
+    const eng::Transform& eyeT = camera.transform();
+    const Vec3 eye = eyeT.position(), right = eyeT.right(), up = eyeT.up(), forward = eyeT.forward();
+    const bool additive = p.blend == eng::ParticleBlend::Additive;
+    particleVertices_.clear();
+    particleVertices_.reserve(live.size() * 6 * 9);
+    for (const auto& one : live) {
+        Vec4 c = p.colorOf(one);
+        if (s.fog) {
+            // Fogged on the CPU: an added sprite fades out, a blended one
+            // takes the fog's colour, as a surface would.
+            const float d = glm::distance(one.position, eye);
+            const float f = std::clamp((s.fogEnd - d) / std::max(s.fogEnd - s.fogStart, 1e-4f), 0.0f, 1.0f);
+            if (additive)
+                c.w *= f;
+            else
+                c = Vec4(glm::mix(s.fogColor, Vec3(c), f), c.w);
+        }
+        if (c.w <= 0.004f) continue;
+        const float half = p.sizeOf(one) * 0.5f;
+        Vec3 across = right * half, along = up * half;
+        if (p.stretch > 0) {
+            // A streak along the motion as seen from the eye.
+            const Vec3 v = one.velocity - forward * glm::dot(one.velocity, forward);
+            const float speed = glm::length(v);
+            if (speed > 1e-4f) {
+                const Vec3 dir = v / speed;
+                along = dir * (half + speed * p.stretch * 0.5f);
+                across = glm::normalize(glm::cross(dir, forward)) * half;
+            }
+        }
+        const Vec3 q[4] = {one.position - across - along, one.position + across - along, one.position + across + along,
+                           one.position - across + along};
+        const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i : {0, 1, 2, 0, 2, 3})
+            particleVertices_.insert(particleVertices_.end(), {q[i].x, q[i].y, q[i].z, uv[i].x, uv[i].y, c.x, c.y, c.z, c.w});
+    }
+    if (particleVertices_.empty()) return;
+    glUseProgram(flat_.id);
+    glUniformMatrix4fv(flatU_.mvp, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform1i(flatU_.mode, 1);
+    glUniform1i(flatU_.fog, 0);
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glBindTexture(GL_TEXTURE_2D, dotTexture_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices_.size() * sizeof(float)),
+                 particleVertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices_.size() / 9));
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawBeam(const eng::LightBeam& b, const Mat4& vp, Vec3 eye, const eng::RenderSettings& s) {
+    if (!b.meshData() || b.intensity <= 0) return;
+    glUseProgram(beam_.id);
+    const Mat4 model = b.transform().localToWorld();
+    glUniformMatrix4fv(beamU_.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(beamU_.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+    const Vec3 color = Vec3(b.color) * b.intensity;
+    glUniform3fv(beamU_.color, 1, glm::value_ptr(color));
+    glUniform3fv(beamU_.cameraPos, 1, glm::value_ptr(eye));
+    glUniform1i(beamU_.fog, s.fog ? 1 : 0);
+    glUniform1f(beamU_.fogStart, s.fogStart);
+    glUniform1f(beamU_.fogEnd, s.fogEnd);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDisable(GL_CULL_FACE);  // both sides add: the middle of the beam is the brightest
+    const GpuMesh& g = mesh(b.meshData());
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawText(const eng::TextMesh& t, const Mat4& vp, const eng::RenderSettings& s, Vec3 eye) {

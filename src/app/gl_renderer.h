@@ -39,6 +39,8 @@ struct Material;
 class MeshRenderer;
 class TextMesh;
 class Camera;
+class ParticleSystem;
+class LightBeam;
 }  // namespace eng
 
 namespace corvalt::app {
@@ -181,6 +183,11 @@ private:
     void drawMesh(const eng::MeshRenderer& r, const eng::Material& m, const LightSet& lights);
     void drawText(const eng::TextMesh& t, const eng::Mat4& viewProjection, const eng::RenderSettings& s,
                   eng::Vec3 cameraPos);
+    // Camera-facing sprites, built on the CPU into one stream buffer.
+    void drawParticles(const eng::ParticleSystem& p, const eng::Mat4& viewProjection, const eng::Camera& camera,
+                       const eng::RenderSettings& s);
+    void drawBeam(const eng::LightBeam& b, const eng::Mat4& viewProjection, eng::Vec3 cameraPos,
+                  const eng::RenderSettings& s);
     const GeneratedGpu* generated(const eng::MeshRenderer& r, const eng::Material& m);
     void sweepText();
     // The key light's depth from its own view; false when there is none.
@@ -217,6 +224,13 @@ private:
     };
     PostUniforms postU_{}, overlayU_{};
     GLint brightThreshold_ = -1, blurStep_ = -1;
+    Program beam_;
+    struct BeamUniforms {
+        GLint model, viewProj, color, cameraPos, fog, fogStart, fogEnd;
+    };
+    BeamUniforms beamU_{};
+    GLuint dotTexture_ = 0;  // a particle's sprite
+    std::vector<float> particleVertices_;
     GLuint postVao_ = 0;
     Target scene_, shadow_, glowA_, glowB_;
     GLuint shadowTex_ = 0;

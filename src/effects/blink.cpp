@@ -1,7 +1,8 @@
 #include "effects/blink.h"
 
+#include "effects/effects_links.h"
 #include "engine/scene/world.h"
-#include "ui/ui_effects.h"
+#include "ui/ui_effects.h"  // the type of the scene-set field, for the loader
 
 void Blink::describe(eng::TypeBuilder<Blink>& t) {
     t.field("efecto", &Blink::efecto).op("MiStart", &Blink::MiStart).op("UpCanceldate", &Blink::UpCanceldate);
@@ -16,7 +17,7 @@ void Blink::MiStart() {
 
 void Blink::UpCanceldate() {
     running_ = false;
-    if (efecto) efecto->DoCustomFade(0.4f, 0.0f, 0.2f);
+    corvalt::effectslinks::fade(efecto.get(), 0.4f, 0.0f, 0.2f);
 }
 
 void Blink::update() {
@@ -24,10 +25,10 @@ void Blink::update() {
     clock_ += world().time().deltaTime;
     if (clock_ >= nextUp_) {
         nextUp_ += 2.0f;
-        if (efecto) efecto->DoCustomFade(0.0f, 0.4f, 0.2f);
+        corvalt::effectslinks::fade(efecto.get(), 0.0f, 0.4f, 0.2f);
     }
     if (clock_ >= nextDown_) {
         nextDown_ += 2.0f;
-        if (efecto) efecto->DoCustomFade(0.4f, 0.0f, 0.2f);
+        corvalt::effectslinks::fade(efecto.get(), 0.4f, 0.0f, 0.2f);
     }
 }

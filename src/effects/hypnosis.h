@@ -3,11 +3,12 @@
 // effect on unless it is already on; NoHypno turns it off unless it is
 // already going.
 
+#include "engine/core/ref.h"
 #include "engine/level/registry.h"
 #include "engine/scene/component.h"
 
-namespace corvalt {
-class ControlPlayer;
+namespace eng {
+class GameObject;
 }
 
 class Hypnosis : public eng::Component {
@@ -18,6 +19,6 @@ public:
     void NoHypno();
 
 private:
-    corvalt::ControlPlayer* player_ = nullptr;
+    eng::Ref<eng::GameObject> player_;
     bool on_ = false;
 };

@@ -1,10 +1,8 @@
 #include "effects/quita_light_beam.h"
 
-#include "engine/core/services.h"
-#include "engine/prefs/preferences.h"
+#include "effects/effects_links.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
-#include "game/saved_keys.h"
 
 void QuitaLightBeam::describe(eng::TypeBuilder<QuitaLightBeam>& t) {
     t.field("luces", &QuitaLightBeam::luces)
@@ -14,9 +12,8 @@ void QuitaLightBeam::describe(eng::TypeBuilder<QuitaLightBeam>& t) {
 }
 
 void QuitaLightBeam::Cambiado() {
-    const eng::Preferences* prefs = world().services().prefs;
-    const bool beams = prefs && prefs->getInt(corvalt::keys::fxluces.name, 0) == 1;
-    const bool particles = prefs && prefs->getInt(corvalt::keys::Calidad.name, 0) != 0;
+    const bool beams = corvalt::effectslinks::savedExtraLights(world()) == 1;
+    const bool particles = corvalt::effectslinks::savedQuality(world()) != 0;
     for (auto* list : {&luces, &polvitos})
         for (auto& o : *list)
             if (o) o->setActive(beams);

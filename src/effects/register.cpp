@@ -5,6 +5,8 @@
 #include "effects/rotate_loop.h"
 #include "effects/animated_water.h"
 #include "effects/blink.h"
+#include "effects/cambi_mat.h"
+#include "effects/pool_particle_helper.h"
 #include "effects/follow_curve.h"
 #include "effects/hypnosis.h"
 #include "effects/quita_light_beam.h"
@@ -37,6 +39,8 @@ void registerEffectsTypes(eng::TypeRegistry& registry) {
     registry.add<Frames>("Frames");
     registry.add<FigureRig>("FigureRig");
     registry.add<Blink>("Blink");
+    registry.add<CambiMat>("CambiMat");
+    registry.add<PoolParticleHelper>("PoolParticleHelper");
     registry.add<Hypnosis>("Hypnosis");
     registry.add<FollowCurve>("FollowCurve");
     registry.add<LightFlicker>("LightFlicker");

@@ -1,11 +1,16 @@
 // The visual effects' own rules, in small scenes built in code: the head
 // look-at and the type name the player's hazards find it by, the light-beam
 // switch from the saved settings on the first frame, the battery blink, the
-// figure's gait from its ground speed.
+// figure's gait from its ground speed, a pooled effect played and stopped,
+// the breakable clock, the forced look's still delay.
 
 #include <gtest/gtest.h>
 
+#include "effects/cambi_mat.h"
 #include "effects/figure_rig.h"
+#include "effects/force_look_me.h"
+#include "effects/pool_particle_helper.h"
+#include "effects/rotate_loop.h"
 #include "effects/look_at.h"
 #include "effects/quita_light_beam.h"
 #include "effects/tilt_material.h"
@@ -13,6 +18,8 @@
 #include "engine/level/registry.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/components.h"
+#include "engine/render/particles.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "test_world.h"
@@ -142,6 +149,100 @@ TEST(FigureRigEffect, TheGaitFollowsTheGroundSpeedAndStandingStillSways) {
     }
     EXPECT_GT(widest, 10.0f) << "the legs swing";
     EXPECT_LT(widest, rig.swing + 1.0f);
+}
+
+// A back end that only moves the particles, as the window's does.
+struct ParticleDrawer final : eng::RenderBackend {
+    void render(eng::World& world, eng::RenderSystem& system) override {
+        system.advanceParticles(world.time().deltaTime);
+    }
+};
+
+TEST(PoolParticleHelperEffect, PlayStartsItAndItsChildrenOverStopAndDisablingHideIt) {
+    TestWorld w;
+    ParticleDrawer drawer;
+    w->system<eng::RenderSystem>()->setBackend(&drawer);
+    auto& puff = w.make("Puff");
+    auto& smoke = puff.addComponent<eng::ParticleSystem>();
+    auto& sparks = w.make("Sparks", &puff).addComponent<eng::ParticleSystem>();
+    for (eng::ParticleSystem* p : {&smoke, &sparks}) {
+        p->playOnAwake = false;
+        p->Stop();
+        p->loop = false;
+        p->burst = 5;
+        p->rate = 0;
+        p->lifetime = {2, 2};
+    }
+    smoke.setEnabled(false);
+    auto& pool = puff.addComponent<PoolParticleHelper>();
+    w.step(5);
+    EXPECT_TRUE(sparks.particles().empty());
+    pool.Play();
+    w.step(2);
+    EXPECT_TRUE(smoke.enabled()) << "drawn again";
+    EXPECT_EQ(smoke.particles().size(), 5u);
+    EXPECT_EQ(sparks.particles().size(), 5u) << "the children play too";
+    pool.Play();
+    w.step(1);
+    EXPECT_EQ(sparks.particles().size(), 5u) << "over from nothing, not on top";
+    pool.Stop();
+    EXPECT_FALSE(smoke.enabled());
+    EXPECT_TRUE(sparks.particles().empty());
+    EXPECT_FALSE(sparks.isPlaying());
+    pool.Play();
+    w.step(1);
+    pool.setEnabled(false);
+    EXPECT_TRUE(smoke.particles().empty()) << "disabling stops it as Stop does";
+    EXPECT_FALSE(smoke.enabled());
+    w->system<eng::RenderSystem>()->setBackend(nullptr);
+}
+
+TEST(CambiMatEffect, BreakingDarkensTheFacesStopsTheHandSoundsAndRecoveringLightsThem) {
+    TestWorld w;
+    auto lit = std::make_shared<eng::Material>(), dark = std::make_shared<eng::Material>();
+    auto& clock = w.make("Reloj");
+    auto& face1 = w.make("Face1", &clock).addComponent<eng::MeshRenderer>();
+    auto& face2 = w.make("Face2", &clock).addComponent<eng::MeshRenderer>();
+    auto& hand = w.make("Hand", &clock).addComponent<RotateLoop>();
+    auto& c = clock.addComponent<CambiMat>();
+    c.apagado = dark;
+    c.encendido = lit;
+    c.material1 = &face1;
+    c.material2 = &face2;
+    c.giraClock = &hand;
+    w.step(1);
+    c.Destruido();
+    EXPECT_EQ(face1.sharedMaterial().get(), dark.get());
+    EXPECT_EQ(face2.sharedMaterial().get(), dark.get());
+    EXPECT_FALSE(hand.enabled());
+    EXPECT_EQ(w.services().audio.played("explo1"), 1);
+    EXPECT_TRUE(w.logged().contains("CambiMat: sin director")) << "no director to count it: said, not fatal";
+    c.Recupera();
+    EXPECT_TRUE(hand.enabled());
+    EXPECT_EQ(face1.sharedMaterial().get(), lit.get());
+    EXPECT_EQ(face2.sharedMaterial().get(), lit.get());
+}
+
+TEST(ForceLookMeEffect, TheDelayKeepsTheFocusStillThenItGlidesAndSwitchesOff) {
+    TestWorld w;
+    auto& cam = w.make("Main Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<eng::Camera>();
+    auto& target = w.make("Poster");
+    target.transform().setPosition({4, 1.6f, 0});
+    auto& look = target.addComponent<ForceLookMe>();
+    w.step(1);
+    look.forceLookAt(1.0f, 5.0f, 0.25f);
+    const eng::Vec3 start = look.currentFocusPosition;
+    EXPECT_NEAR(glm::distance(start, eng::Vec3(0, 0, 5)), 0.0f, 1e-3f) << "5 m ahead of the camera without a player";
+    w.stepSeconds(0.2);
+    EXPECT_EQ(look.currentFocusPosition, start) << "still for the delay";
+    w.stepSeconds(0.3);
+    EXPECT_LT(glm::distance(look.currentFocusPosition, target.transform().position()),
+              glm::distance(start, target.transform().position()));
+    w.stepSeconds(1.0);
+    EXPECT_FALSE(look.enabled());
+    EXPECT_TRUE(w.logged().contains("ForceLookMe: sin director"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/level/registry.h"
 #include "engine/render/components.h"
+#include "engine/render/particles.h"
 #include "engine/scene/world.h"
 
 namespace eng {
@@ -116,6 +117,18 @@ void RenderSystem::track(Renderer& r) {
     if (r.tracked_) return;
     r.tracked_ = true;
     renderers_.emplace_back(&r);
+}
+
+void RenderSystem::track(ParticleSystem& p) {
+    for (const auto& r : particles_)
+        if (r.get() == &p) return;
+    particles_.emplace_back(&p);
+}
+
+void RenderSystem::advanceParticles(float dt) {
+    prune(particles_);
+    for (const auto& p : particles_)
+        if (p && p->isActiveAndEnabled()) p->simulate(dt);
 }
 
 std::vector<Camera*> RenderSystem::cameras() const {

@@ -29,6 +29,7 @@ namespace eng {
 
 class Camera;
 class Light;
+class ParticleSystem;
 class Renderer;
 class TypeRegistry;
 
@@ -95,6 +96,11 @@ public:
     std::vector<Renderer*> renderers() const;
     Camera* mainCamera() const;
 
+    // Moves the particles of every live particle system by `dt`: the back
+    // end calls it in the frames it draws them, so a headless run (no back
+    // end) never makes a particle.
+    void advanceParticles(float dt);
+
     // The screen the cameras draw to: the Input's screen size.
     Vec2 screenSize(const World& world) const;
 
@@ -108,6 +114,7 @@ public:
     void track(Camera& c);
     void track(Light& l);
     void track(Renderer& r);
+    void track(ParticleSystem& p);
 
 private:
     void updateVisibility(World& world);
@@ -123,6 +130,7 @@ private:
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<Light>> lights_;
     std::vector<Ref<Renderer>> renderers_;
+    std::vector<Ref<ParticleSystem>> particles_;
     int visibleCount_ = 0;
 };
 
