@@ -17,6 +17,7 @@
 #include "app/gl_renderer.h"
 #include "app/runner.h"
 #include "app/windowed_game.h"
+#include "effects/quita_light_beam.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/world.h"
@@ -80,11 +81,17 @@ struct SewerView {
         rs->setBackend(&game->renderer());
         return true;
     }
-    // -1 the flat look, 0..2 the quality levels.
-    void look(int level) {
+    // -1 the flat look, 0..2 the quality levels; `extraLights` the saved
+    // "fxluces". The level's light-effect switches hear of it as they do
+    // from the settings screen, so particles follow the level.
+    void look(int level, int extraLights = 0) {
         game->renderer().setLook(level < 0 ? corvalt::app::GlRenderer::Look::Flat
                                             : corvalt::app::GlRenderer::Look::Quality);
-        if (auto* prefs = game->world().services().prefs) prefs->setInt("Calidad", std::max(level, 0));
+        if (auto* prefs = game->world().services().prefs) {
+            prefs->setInt("Calidad", std::max(level, 0));
+            prefs->setInt("fxluces", extraLights);
+        }
+        for (QuitaLightBeam* sw : game->world().findObjectsOfType<QuitaLightBeam>(true)) sw->Cambiado();
     }
     void frame() {
         game->frame(1.0f / 60.0f);
@@ -110,22 +117,24 @@ BENCHMARK(BM_SewerWindowedFrame)->DenseRange(-1, 2)->Unit(benchmark::kMillisecon
 
 // The same view drawn at every level in turn, frame after frame, so each
 // level's cost and its ratio to the flat baseline come from the same
-// seconds of a machine whose load changes (medians of the frames).
+// seconds of a machine whose load changes (medians of the frames). The
+// argument is the saved "fxluces": 0 (the default) or 1 (beams and dust).
 void BM_SewerWindowedLooks(benchmark::State& state) {
     SewerView view;
     if (!view.start()) {
         state.SkipWithError(("no GL: " + view.log.str()).c_str());
         return;
     }
+    const int extraLights = static_cast<int>(state.range(0));
     constexpr int kLevels = 4;  // flat, 0, 1, 2
     for (int level = -1; level <= 2; ++level) {
-        view.look(level);
+        view.look(level, extraLights);
         for (int i = 0; i < 5; ++i) view.frame();
     }
     std::vector<double> ms[kLevels];
     for (auto _ : state)
         for (int level = -1; level <= 2; ++level) {
-            view.look(level);
+            view.look(level, extraLights);
             const auto t0 = std::chrono::steady_clock::now();
             view.frame();
             ms[level + 1].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -139,8 +148,8 @@ void BM_SewerWindowedLooks(benchmark::State& state) {
     for (int i = 0; i < kLevels; ++i) state.counters[names[i]] = median[i];
     if (median[0] > 0)
         for (int i = 1; i < kLevels; ++i) state.counters["q" + std::to_string(i - 1) + "_x"] = median[i] / median[0];
-    state.SetLabel("medians; q*_x = level / flat");
+    state.SetLabel(extraLights ? "medians, fxluces 1; q*_x = level / flat" : "medians; q*_x = level / flat");
 }
-BENCHMARK(BM_SewerWindowedLooks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
+BENCHMARK(BM_SewerWindowedLooks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
 
 }  // namespace

@@ -99,27 +99,27 @@ uniform vec3 uDirColor;
 uniform int uPointCount;
 uniform vec3 uPointPos[8];
 uniform vec3 uPointColor[8];
-uniform float uPointRange[8];
+uniform float uPointInvRange[8];  // 1 / range
 uniform int uSpotCount;
 uniform vec3 uSpotPos[4];
 uniform vec3 uSpotDir[4];
 uniform vec3 uSpotColor[4];
-uniform float uSpotRange[4];
+uniform float uSpotInvRange[4];
 uniform float uSpotCos[4];
 uniform bool uFog;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform vec3 uCameraPos;
-uniform bool uSoftFalloff;
-float falloff(float d, float range) {
-    float x = d / max(range, 0.0001);
+// From the squared distance and its inverse square root: a light costs
+// no division and no square root of its own.
+float falloff(float d2, float invD, float invRange) {
     // The softer curve keeps a room's middle lit and still leaves its
     // corners dark; the flat look keeps the old one.
 #ifdef TEXTURED
-    float a = clamp(1.0 - x * x, 0.0, 1.0);
+    float a = clamp(1.0 - d2 * invRange * invRange, 0.0, 1.0);
 #else
-    float a = clamp(1.0 - x, 0.0, 1.0);
+    float a = clamp(1.0 - d2 * invD * invRange, 0.0, 1.0);
 #endif
     return a * a;
 }
@@ -165,22 +165,26 @@ void main() {
         if (uBump) n = bumped(n);
 #endif
         vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
-        for (int i = 0; i < uPointCount; ++i) {
+        for (int i = 0; i < 8; ++i) {
+            if (i >= uPointCount) break;
             vec3 L = uPointPos[i] - vWorld;
-            float d = length(L);
-            vec3 add = uPointColor[i] * max(dot(n, L / max(d, 0.0001)), 0.0) * falloff(d, uPointRange[i]);
+            float d2 = max(dot(L, L), 1e-8);
+            float invD = inversesqrt(d2);
+            vec3 add = uPointColor[i] * (max(dot(n, L), 0.0) * invD * falloff(d2, invD, uPointInvRange[i]));
 #ifdef SHADOW
             // Only where the key light reaches: the lookup is a good part of a pixel's cost.
             if (i == uKeyIndex && add.r + add.g + add.b > 0.0) add *= lit();
 #endif
             light += add;
         }
-        for (int i = 0; i < uSpotCount; ++i) {
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uSpotCount) break;
             vec3 L = uSpotPos[i] - vWorld;
-            float d = length(L);
-            vec3 l = L / max(d, 0.0001);
+            float d2 = max(dot(L, L), 1e-8);
+            float invD = inversesqrt(d2);
+            vec3 l = L * invD;
             float cone = smoothstep(uSpotCos[i], mix(uSpotCos[i], 1.0, 0.25), dot(-l, uSpotDir[i]));
-            vec3 add = uSpotColor[i] * max(dot(n, l), 0.0) * falloff(d, uSpotRange[i]) * cone;
+            vec3 add = uSpotColor[i] * (max(dot(n, l), 0.0) * falloff(d2, invD, uSpotInvRange[i]) * cone);
 #ifdef SHADOW
             if (i + 8 == uKeyIndex && add.r + add.g + add.b > 0.0) add *= lit();
 #endif
@@ -578,11 +582,10 @@ bool GlRenderer::init(std::string* error) {
         variant.u = {L.at("uModel"), L.at("uViewProj"), L.at("uNormalMat"), L.at("uUvOffset"), L.at("uUvScale"),
                      L.at("uWorldUv"), L.at("uTileScale"), L.at("uTex"), L.at("uNormalTex"), L.at("uBump"), L.at("uColor"),
                      L.at("uEmissive"), L.at("uUnlit"), L.at("uDoubleSided"), L.at("uAmbient"), L.at("uDirDir"),
-                     L.at("uDirColor"), L.at("uPointCount"), L.at("uPointPos"), L.at("uPointColor"), L.at("uPointRange"),
-                     L.at("uSpotCount"), L.at("uSpotPos"), L.at("uSpotDir"), L.at("uSpotColor"), L.at("uSpotRange"),
+                     L.at("uDirColor"), L.at("uPointCount"), L.at("uPointPos"), L.at("uPointColor"), L.at("uPointInvRange"),
+                     L.at("uSpotCount"), L.at("uSpotPos"), L.at("uSpotDir"), L.at("uSpotColor"), L.at("uSpotInvRange"),
                      L.at("uSpotCos"), L.at("uFog"), L.at("uFogColor"), L.at("uFogStart"), L.at("uFogEnd"),
-                     L.at("uCameraPos"), L.at("uShadow"), L.at("uShadowMap"), L.at("uShadowMat"), L.at("uKeyIndex"),
-                     L.at("uSoftFalloff")};
+                     L.at("uCameraPos"), L.at("uShadow"), L.at("uShadowMap"), L.at("uShadowMat"), L.at("uKeyIndex")};
     }
     const Program& F = flat_;
     flatU_ = {F.at("uMvp"),    F.at("uTex"),      F.at("uMode"),      F.at("uFog"),  F.at("uFogColor"),
@@ -1040,7 +1043,6 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
         glUniform1f(u.fogEnd, s.fogEnd);
         glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
         glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(L.shadowMat));
-        glUniform1i(u.softFalloff, quality_ >= 0 ? 1 : 0);
     }
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, L.key ? shadowTex_ : 0);
@@ -1136,7 +1138,7 @@ void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m, co
     if (!m.unlit) {
         const eng::Aabb b = r.worldBounds();
         Vec3 pos[8], col[8], sdir[4];
-        float range[8], scos[4];
+        float invRange[8], scos[4];
         int points = 0, spots = 0, keyIndex = -1;
         for (const auto& one : L.points) {
             if (points == 8) break;
@@ -1144,13 +1146,13 @@ void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m, co
             if (one.light == L.key) keyIndex = points;
             pos[points] = one.pos;
             col[points] = one.color;
-            range[points++] = one.range;
+            invRange[points++] = 1.0f / std::max(one.range, 1e-4f);
         }
         glUniform1i(u.pointCount, points);
         if (points) {
             glUniform3fv(u.pointPos, points, glm::value_ptr(pos[0]));
             glUniform3fv(u.pointColor, points, glm::value_ptr(col[0]));
-            glUniform1fv(u.pointRange, points, range);
+            glUniform1fv(u.pointInvRange, points, invRange);
         }
         for (const auto& one : L.spots) {
             if (spots == 4) break;
@@ -1159,7 +1161,7 @@ void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m, co
             pos[spots] = one.pos;
             sdir[spots] = one.dir;
             col[spots] = one.color;
-            range[spots] = one.range;
+            invRange[spots] = 1.0f / std::max(one.range, 1e-4f);
             scos[spots++] = one.cosHalf;
         }
         glUniform1i(u.spotCount, spots);
@@ -1167,7 +1169,7 @@ void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m, co
             glUniform3fv(u.spotPos, spots, glm::value_ptr(pos[0]));
             glUniform3fv(u.spotDir, spots, glm::value_ptr(sdir[0]));
             glUniform3fv(u.spotColor, spots, glm::value_ptr(col[0]));
-            glUniform1fv(u.spotRange, spots, range);
+            glUniform1fv(u.spotInvRange, spots, invRange);
             glUniform1fv(u.spotCos, spots, scos);
         }
         glUniform1i(u.keyIndex, keyIndex);
@@ -1251,20 +1253,25 @@ void GlRenderer::drawBeam(const eng::LightBeam& b, const Mat4& vp, Vec3 eye, con
     const Mat4 model = b.transform().localToWorld();
     glUniformMatrix4fv(beamU_.model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix4fv(beamU_.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
-    const Vec3 color = Vec3(b.color) * b.intensity;
+    // Only the far side of the cone is drawn (its inner faces, seen from
+    // inside the beam as from outside): half the pixels of both sides, at
+    // twice the light.
+    const Vec3 color = Vec3(b.color) * (b.intensity * 2.0f);
     glUniform3fv(beamU_.color, 1, glm::value_ptr(color));
     glUniform3fv(beamU_.cameraPos, 1, glm::value_ptr(eye));
     glUniform1i(beamU_.fog, s.fog ? 1 : 0);
     glUniform1f(beamU_.fogStart, s.fogStart);
     glUniform1f(beamU_.fogEnd, s.fogEnd);
     glBlendFunc(GL_ONE, GL_ONE);
-    glDisable(GL_CULL_FACE);  // both sides add: the middle of the beam is the brightest
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_FRONT);
     const GpuMesh& g = mesh(b.meshData());
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
     glBindVertexArray(0);
-    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
 }
 
 void GlRenderer::drawText(const eng::TextMesh& t, const Mat4& vp, const eng::RenderSettings& s, Vec3 eye) {

@@ -153,9 +153,9 @@ private:
     // Uniform locations of the lit program, looked up once.
     struct LitUniforms {
         GLint model, viewProj, normalMat, uvOffset, uvScale, worldUv, tileScale, tex, normalTex, bump, color, emissive,
-            unlit, doubleSided, ambient, dirDir, dirColor, pointCount, pointPos, pointColor, pointRange, spotCount,
-            spotPos, spotDir, spotColor, spotRange, spotCos, fog, fogColor, fogStart, fogEnd, cameraPos, shadow,
-            shadowMap, shadowMat, keyIndex, softFalloff;
+            unlit, doubleSided, ambient, dirDir, dirColor, pointCount, pointPos, pointColor, pointInvRange, spotCount,
+            spotPos, spotDir, spotColor, spotInvRange, spotCos, fog, fogColor, fogStart, fogEnd, cameraPos, shadow,
+            shadowMap, shadowMat, keyIndex;
     };
     struct FlatUniforms {
         GLint mvp, tex, mode, fog, fogColor, fogStart, fogEnd, cameraPos, model;
