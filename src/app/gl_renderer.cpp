@@ -211,6 +211,14 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// The replacement look: every surface in one colour, added up, so what is
+// drawn over and over shows brightest.
+const char* kSolidFragment = R"(#version 330 core
+out vec4 fragColor;
+uniform vec4 uColor;
+void main() { fragColor = uColor; }
+)";
+
 // A triangle covering the screen, from the vertex index alone.
 const char* kScreenVertex = R"(#version 330 core
 out vec2 vUv;
@@ -540,7 +548,7 @@ GlRenderer::~GlRenderer() {
     if (postVao_) glDeleteVertexArrays(1, &postVao_);
     for (auto& variant : litVariants_)
         if (variant.program.id) glDeleteProgram(variant.program.id);
-    for (Program* p : {&flat_, &depth_, &post_, &overlay_, &glowBright_, &blur_, &beam_})
+    for (Program* p : {&flat_, &depth_, &post_, &overlay_, &glowBright_, &blur_, &beam_, &solid_})
         if (p->id) glDeleteProgram(p->id);
     if (dotTexture_) glDeleteTextures(1, &dotTexture_);
 }
@@ -566,6 +574,10 @@ bool GlRenderer::init(std::string* error) {
     }
     overlay_.id = link(kScreenVertex, kPostFragment, error, "#define OVERLAY 1\n");
     if (!overlay_.id) return false;
+    solid_.id = link(kDepthVertex, kSolidFragment, error);
+    if (!solid_.id) return false;
+    solidMvp_ = solid_.at("uMvp");
+    solidColor_ = solid_.at("uColor");
     beam_.id = link(kBeamVertex, kBeamFragment, error);
     if (!beam_.id) return false;
     beamU_ = {beam_.at("uModel"), beam_.at("uViewProj"), beam_.at("uColor"), beam_.at("uCameraPos"),
@@ -994,10 +1006,7 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
     const Vec3 eye = camera.transform().position();
     const eng::RenderSettings& s = system.settings();
 
-    struct Item {
-        const eng::Renderer* r;
-        float distance;
-    };
+    using Item = DrawItem;
     std::vector<Item> opaque, blended;
     for (const eng::Renderer* r : system.renderers()) {
         if (!camera.seesLayer(r->gameObject().layer())) continue;
@@ -1017,6 +1026,10 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
         } else {
             blended.push_back({r, glm::distance(b.center(), eye)});
         }
+    }
+    if (s.post.replacement && quality_ >= 0) {
+        drawReplaced(opaque, blended, vp, s.post.overDrawColor);
+        return;
     }
     // Front to back: the depth test then skips what nearer surfaces hide.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
@@ -1187,6 +1200,31 @@ void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m, co
     ++drawCalls_;
     glBindVertexArray(0);
     glFrontFace(GL_CW);
+}
+
+void GlRenderer::drawReplaced(const std::vector<DrawItem>& opaque, const std::vector<DrawItem>& blended, const Mat4& vp,
+                              Vec4 color) {
+    glUseProgram(solid_.id);
+    glUniform4fv(solidColor_, 1, glm::value_ptr(color));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    for (const auto* list : {&opaque, &blended})
+        for (const DrawItem& it : *list) {
+            const auto* m = dynamic_cast<const eng::MeshRenderer*>(it.r);
+            if (!m || !m->meshData()) continue;
+            const Mat4 mvp = vp * m->transform().localToWorld() * m->meshToObject();
+            glUniformMatrix4fv(solidMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+            const GpuMesh& g = mesh(m->meshData());
+            glBindVertexArray(g.vao);
+            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            ++drawCalls_;
+        }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawParticles(const eng::ParticleSystem& p, const Mat4& vp, const eng::Camera& camera,

@@ -41,6 +41,7 @@ class TextMesh;
 class Camera;
 class ParticleSystem;
 class LightBeam;
+class Renderer;
 }  // namespace eng
 
 namespace corvalt::app {
@@ -183,6 +184,14 @@ private:
     void drawMesh(const eng::MeshRenderer& r, const eng::Material& m, const LightSet& lights);
     void drawText(const eng::TextMesh& t, const eng::Mat4& viewProjection, const eng::RenderSettings& s,
                   eng::Vec3 cameraPos);
+    struct DrawItem {
+        const eng::Renderer* r;
+        float distance;
+    };
+    // The replacement look (ReplacementShaderEffect): every mesh in one
+    // colour, added up without the depth test.
+    void drawReplaced(const std::vector<DrawItem>& opaque, const std::vector<DrawItem>& blended,
+                      const eng::Mat4& viewProjection, eng::Vec4 color);
     // Camera-facing sprites, built on the CPU into one stream buffer.
     void drawParticles(const eng::ParticleSystem& p, const eng::Mat4& viewProjection, const eng::Camera& camera,
                        const eng::RenderSettings& s);
@@ -224,7 +233,8 @@ private:
     };
     PostUniforms postU_{}, overlayU_{};
     GLint brightThreshold_ = -1, blurStep_ = -1;
-    Program beam_;
+    Program beam_, solid_;
+    GLint solidMvp_ = -1, solidColor_ = -1;
     struct BeamUniforms {
         GLint model, viewProj, color, cameraPos, fog, fogStart, fogEnd;
     };

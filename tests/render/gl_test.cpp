@@ -298,6 +298,24 @@ TEST_F(GlScene, ABeamAddsLightAlongItsConeBrightestAtItsStart) {
     EXPECT_LT(at(0.5f, 0.30f).g, 10) << "the flat look draws no beam";
 }
 
+// The replacement look: every surface in the overdraw colour, added up,
+// so where two boxes overlap shows brighter than where one stands alone.
+TEST_F(GlScene, TheReplacementLookAddsUpEverySurfaceInItsColour) {
+    box("Near", {0, 0, 5}, material({0, 1, 0, 1}));
+    box("Far", {0.8f, 0, 7}, material({0, 0, 1, 1}));
+    rs().settings().post.replacement = true;
+    rs().settings().post.overDrawColor = {0.15f, 0.05f, 0, 1};
+    draw();
+    const Rgb one = at(0.47f, 0.5f), two = at(0.54f, 0.5f), none = at(0.1f, 0.1f);
+    EXPECT_GT(one.r, 20);
+    EXPECT_LT(one.g, one.r) << "the overdraw colour, not the material's";
+    EXPECT_GT(two.r, one.r + 20) << "drawn over more often, brighter";
+    EXPECT_LT(none.r, 5);
+    rs().settings().post.replacement = false;
+    draw();
+    EXPECT_GT(at(0.47f, 0.5f).g, 100) << "and the scene's own look when it ends";
+}
+
 TEST_F(GlScene, ThePainterDrawsOverTheSceneInPixelsFromTheBottomLeft) {
     box("Back", {0, 0, 6}, material({1, 0, 0, 1}), 4);
     renderer->addPainter([](eng::World&, corvalt::app::Painter2D& p) {
