@@ -166,6 +166,65 @@ TEST(Look, TheSewerHunterShowsItsFigureWhereItStands) {
     EXPECT_GT(figure, inside / 20) << "the figure's palette fills part of its bounds";
 }
 
+// The bosses and the commander, each brought 3.5 m in front of the player
+// in its own map: its figure covers part of its projected bounds (against
+// the same frame with the figure hidden) and its eyes catch the light.
+struct FigureCase {
+    const char* scene;
+    const char* character;  // the object that moves; its "Figure" child is the body
+    eng::Vec3 at;
+    const char* png;        // the file name under CORVALT_FIGURE_PNG_DIR, when set
+};
+
+TEST(Look, EachCharactersFigureShowsWhereItStands) {
+    const FigureCase cases[] = {{"6STWeapon", "StBoss1/Boss", {0, 0.95f, -2.5f}, "weapon_boss.png"},
+                                {"4StFood", "StBoss1/Boss", {0, 0.95f, -2.5f}, "food_boss.png"},
+                                {"3StBase", "Comander", {0, 1.0f, -1.6f}, "base_commander.png"}};
+    for (const FigureCase& c : cases) {
+        MapRun run;
+        if (!run.start(c.scene, GlRenderer::Look::Quality)) GTEST_SKIP() << "no GL here: " << run.out.str();
+        run.pastArrival();
+        eng::World& w = run.game->world();
+        eng::GameObject* who = w.find(c.character);
+        ASSERT_TRUE(who) << c.scene << " " << c.character;
+        if (auto* agent = who->getComponent<eng::NavAgent>()) agent->warp(c.at);
+        who->transform().setPosition(c.at);
+        who->transform().setEulerAngles({0, 180, 0});  // facing the player
+        eng::GameObject* figure = who->transform().find("Figure") ? &who->transform().find("Figure")->gameObject() : nullptr;
+        ASSERT_TRUE(figure) << c.character << " has no figure";
+        const Frame with = run.after(3);
+        if (const char* dir = std::getenv("CORVALT_FIGURE_PNG_DIR"))
+            run.game->renderer().writePng(std::filesystem::path(dir) / c.png, nullptr);
+        figure->setActive(false);
+        const Frame without = run.after(1);
+        figure->setActive(true);
+        const eng::Camera* cam = eng::Camera::main(w);
+        ASSERT_TRUE(cam);
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (eng::Renderer* r : figure->getComponentsInChildren<eng::Renderer>()) {
+            const eng::Aabb b = r->worldBounds();
+            for (int k = 0; k < 8; ++k) {
+                const eng::Vec3 s = cam->worldToScreenPoint(
+                    {k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z});
+                minX = std::min(minX, s.x), maxX = std::max(maxX, s.x), minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
+            }
+        }
+        int changed = 0, eyes = 0, inside = 0;
+        for (int y = std::max(0, static_cast<int>(with.h - maxY)); y < std::min(with.h, static_cast<int>(with.h - minY)); ++y)
+            for (int x = std::max(0, static_cast<int>(minX)); x < std::min(with.w, static_cast<int>(maxX)); ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(with.w) + static_cast<std::size_t>(x)) * 4;
+                ++inside;
+                int diff = 0;
+                for (int k = 0; k < 3; ++k) diff += std::abs(with.px[i + k] - without.px[i + k]);
+                changed += diff > 24;
+                eyes += with.px[i] > 200 && with.px[i + 1] > 180 && with.px[i + 2] < with.px[i] - 20;
+            }
+        EXPECT_GT(inside, 2000) << c.scene << ": the figure is in view";
+        EXPECT_GT(changed, inside / 6) << c.scene << ": the figure covers part of its bounds";
+        EXPECT_GT(eyes, 4) << c.scene << ": eyes that catch the light";
+    }
+}
+
 // The kill close-up as the kill scene sets it: the camera on the hunter's
 // mount. The face fills the middle of the view, and the HUD has stepped
 // aside: where its buttons are drawn (bottom right) there is only scene.
