@@ -1,10 +1,15 @@
 #include "ui/register.h"
 
 #include "engine/level/registry.h"
+#include "ui/ajustes_menu.h"
 #include "ui/hud_icon.h"
 #include "ui/kel_hud.h"
+#include "ui/kel_main_menu.h"
 #include "ui/kel_menu.h"
+#include "ui/load_menu.h"
 #include "ui/localized_text.h"
+#include "ui/select_language.h"
+#include "ui/simple_click.h"
 #include "ui/ui_effects.h"
 
 namespace corvalt {
@@ -21,6 +26,11 @@ void registerUiTypes(eng::TypeRegistry& registry) {
     registry.addAsset<HudIconTable>("HudIconTable", &HudIconTable::load);
     registry.add<HudIcon>("HudIcon");
     registry.add<LocalizedText>("LocalizedText");
+    registry.add<KelMainMenu>("KelMainMenu");
+    registry.add<LoadMenu>("LoadMenu");
+    registry.add<AjustesMenu>("AjustesMenu");
+    registry.add<selectLanguage>("selectLanguage");
+    registry.add<SimpleClick>("SimpleClick");
 }
 
 }  // namespace corvalt
