@@ -11,6 +11,7 @@
 
 #include "engine/render/font.h"
 #include "engine/scene/world.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
@@ -277,6 +278,89 @@ TEST(Localisation, TheChosenLanguageIsKeptAndAFirstStartFollowsTheSystem) {
         EXPECT_EQ(line, "Spanish");
     }
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace corvalt::test
+
+namespace corvalt::test {
+namespace {
+
+// One device at a time through the settings: a key (or a pad button) goes
+// down for a frame and up again.
+struct Device {
+    Menu& m;
+    bool pad;
+    void push(eng::Key key, eng::GamepadButton button) {
+        if (pad) m.w.input().setGamepadButton(button, true);
+        else m.w.input().setKey(key, true);
+        m.w.step();
+        if (pad) m.w.input().setGamepadButton(button, false);
+        else m.w.input().setKey(key, false);
+        m.w.step(2);
+    }
+    void up() { push(eng::Key::Up, eng::GamepadButton::DpadUp); }
+    void down() { push(eng::Key::Down, eng::GamepadButton::DpadDown); }
+    void left() { push(eng::Key::Left, eng::GamepadButton::DpadLeft); }
+    void right() { push(eng::Key::Right, eng::GamepadButton::DpadRight); }
+    void submit() { push(eng::Key::Enter, eng::GamepadButton::A); }
+    std::string selected() {
+        eng::GameObject* s = eng::EventSystem::current(m.w.world())->currentSelected();
+        return s ? s->name() : "";
+    }
+};
+
+TEST(MainMenu, TheSettingsWorkWithTheKeyboardAloneAndWithThePadAlone) {
+    for (const bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "gamepad" : "keyboard");
+        Menu m;
+        m.open();
+        Device d{m, pad};
+        d.down();
+        EXPECT_EQ(d.selected(), "NewGameButton") << "the first move picks the top widget";
+        d.down();
+        d.down();
+        EXPECT_EQ(d.selected(), "SettingsButton");
+        d.submit();
+        ASSERT_TRUE(m.shown(kSettings));
+        d.down();
+        EXPECT_EQ(d.selected(), "English");
+        d.right();
+        EXPECT_EQ(d.selected(), "Spanish");
+        d.submit();
+        EXPECT_EQ(m.w.services().localisation.language(), "Spanish");
+        d.down();
+        EXPECT_EQ(d.selected(), "Difficulty");
+        d.submit();
+        auto* dify = m.at(kSettings + "/Difficulty").getComponent<eng::Dropdown>();
+        EXPECT_TRUE(dify->isExpanded());
+        d.down();
+        d.down();
+        d.submit();
+        EXPECT_FALSE(dify->isExpanded());
+        EXPECT_EQ(m.saved().get(keys::Dificil), 2);
+        EXPECT_EQ(m.text(kSettings + "/Description"), m.loc("Dificil2"));
+        for (const char* next : {"Quality", "ExtraLight", "Sensitivity", "Volume"}) {
+            d.down();
+            EXPECT_EQ(d.selected(), next);
+        }
+        d.left();
+        EXPECT_NEAR(m.saved().get(keys::volume), 0.9f, 1e-4f) << "left steps the slider";
+        EXPECT_NEAR(m.w.services().audio.masterVolume(), 0.9f, 1e-4f);
+        d.up();
+        d.up();
+        EXPECT_EQ(d.selected(), "ExtraLight");
+        d.submit();
+        EXPECT_EQ(m.saved().get(keys::fxluces), 1);
+        d.right();
+        d.down();
+        d.down();
+        d.down();
+        EXPECT_EQ(d.selected(), "Back");
+        d.submit();
+        EXPECT_TRUE(m.shown(kMain));
+        EXPECT_EQ(m.text(kMain + "/SettingsButton/Label"), "Ajustes");
+    }
 }
 
 }  // namespace
