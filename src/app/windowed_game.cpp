@@ -7,6 +7,7 @@
 #include <ostream>
 #include <thread>
 
+#include "app/display_settings.h"
 #include "app/gl_renderer.h"
 #include "app/sdl_audio.h"
 #include "app/sdl_input.h"
@@ -46,6 +47,7 @@ struct WindowedGame::Parts {
     std::unique_ptr<SdlAudio> audio;
     GameWindow window;
     std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<DisplaySettings> display;
     std::unique_ptr<UiPainter> ui;
     std::unique_ptr<eng::World> world;
     SdlInput input;
@@ -71,6 +73,7 @@ WindowedGame::~WindowedGame() {
     // The world goes first: its renderers and sounds refer to the rest.
     p.world.reset();
     p.worldPtr = nullptr;
+    p.display.reset();
     p.renderer.reset();
     p.audio.reset();
 }
@@ -100,6 +103,8 @@ int WindowedGame::start(bool allowOffscreen, bool vsync) {
         out_ << "corvalt: the GL renderer cannot start: " << error << '\n';
         return 1;
     }
+    // The player's window settings hold in an interactive run only.
+    p.display = std::make_unique<DisplaySettings>(p.window, *p.renderer, p.log, vsync && !allowOffscreen);
 
     registerAllTypes(p.registry);
     p.levels = std::make_unique<eng::LevelLibrary>(root, p.registry, p.log);
@@ -181,6 +186,7 @@ bool WindowedGame::frame(float dt) {
     in.setScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
     p.renderer->setViewport(dw, dh);
 
+    p.display->apply(p.world->app());
     p.world->step(dt);
     if (p.audio)
         if (const eng::Camera* cam = eng::Camera::main(*p.world))

@@ -1,14 +1,16 @@
 #pragma once
 // AjustesMenu: the settings screen of the main menu. Every widget writes
 // its saved key at once and applies it where the program has the switch:
-// the volume goes to the mixer, the difficulty is read by the next map, the
-// graphics keys ("Calidad", "antialiasing", "vsync", "shadows",
-// "fullscreen") are saved here and applied by the window at the next start
-// (GraphicsSettings, app/graphics_settings.h).
+// the picture's switches (quality, anti-aliasing, vertical sync, shadows,
+// full screen) go to the World's application settings, which the window
+// applies in the next frame; the volume goes to the mixer; the difficulty
+// is read by the next map; the language (selectLanguage) changes every text.
 //
-// At creation the widgets show the saved values. The look sensitivity
-// keeps the player's value; only a value below 5 (none saved yet) is
-// replaced by 10.
+// The graphics keys and the volume are read back at every start
+// (applySaved, called by the program before its first scene), so a choice
+// holds in the next run too; at creation the screen shows what is in
+// force. The look sensitivity keeps the player's value; only a value below
+// 5 (none saved yet) is replaced by 10.
 
 #include <string>
 
@@ -21,6 +23,7 @@ class Dropdown;
 class Slider;
 class Text;
 class Toggle;
+class World;
 }  // namespace eng
 
 namespace corvalt {
@@ -33,6 +36,13 @@ public:
     // Multisample counts of the anti-aliasing drop-down's first three entries.
     static constexpr int kSamples[] = {2, 4, 8};
 
+    // The saved graphics keys and volume into the program's switches; a key
+    // never saved leaves the program's default.
+    static void applySaved(eng::World& world);
+    // The anti-aliasing drop-down's entry for a sample count (3, "as it
+    // is", for any other).
+    static int antialiasingIndex(int samples);
+
     void awake() override;
     void start() override;
     void onDestroy() override;
@@ -44,6 +54,9 @@ public:
     eng::Ref<eng::Toggle> LightExtra;
     eng::Ref<eng::Text> Descrip;
     std::string menuSound;
+    // The widgets of the switches that are shown as they are in force.
+    eng::Ref<eng::Dropdown> miAntialiasing, miVsync, miShadows;
+    eng::Ref<eng::Toggle> miFullscreen;
 
     void DificultadCambiada();
     void OnQualityChangedInDropDown();

@@ -4,8 +4,8 @@
 #include "engine/scene/world.h"
 #include "engine/services/browser.h"
 #include "engine/ui/graphic.h"
-#include "game/ges_switch_lv.h"
 #include "game/saved_keys.h"
+#include "ui/ui_links.h"
 
 namespace corvalt {
 
@@ -111,7 +111,7 @@ void LoadMenu::AceptaMision() {
         case 3:
             if (levelDone < 3) return refuse("avisoNo");
             saved.set(keys::LevelCargado, 3);
-            if (GesSwitchLV::Instance) GesSwitchLV::Instance->kernPeste = true;
+            uilinks::presetPlague();
             return travel("3StBase");
         case 4:
         case 5:
@@ -133,10 +133,7 @@ void LoadMenu::travel(const std::string& scene) {
     // The store is written before every scene change, so the pre-set
     // progress survives an application killed on the way.
     SavedKeys(world()).save();
-    if (GesSwitchLV::Instance)
-        GesSwitchLV::Instance->LanzaMapa(scene);
-    else
-        log().error("LoadMenu:: no level switcher; '" + scene + "' is not loaded");
+    uilinks::launchScene(*this, scene);
 }
 
 void LoadMenu::CargaMenu() { travel("1Menu"); }

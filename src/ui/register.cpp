@@ -26,6 +26,7 @@ void registerUiTypes(eng::TypeRegistry& registry) {
     registry.addAsset<HudIconTable>("HudIconTable", &HudIconTable::load);
     registry.add<HudIcon>("HudIcon");
     registry.add<LocalizedText>("LocalizedText");
+    registry.add<LocalizedOptions>("LocalizedOptions");
     registry.add<KelMainMenu>("KelMainMenu");
     registry.add<LoadMenu>("LoadMenu");
     registry.add<AjustesMenu>("AjustesMenu");
