@@ -192,6 +192,10 @@ bool WindowedGame::frame(float dt) {
         if (const eng::Camera* cam = eng::Camera::main(*p.world))
             p.audio->setListener(cam->transform().position(), cam->transform().right());
     frameMs_ = frameMs_ == 0 ? dt * 1000.0 : frameMs_ * 0.95 + dt * 1000.0 * 0.05;
+    if (p.world->app().quitRequested && !closed_) {
+        p.log.info("corvalt: the game asked to end");
+        closed_ = true;
+    }
     return !closed_;
 }
 

@@ -41,7 +41,11 @@ void KelMainMenu::start() {
 }
 
 void KelMainMenu::update() {
-    if (world().input().keyDown(eng::Key::Escape)) exitGame();
+    // The phone's back key. Only on the start screen: elsewhere Escape
+    // closes a list or leaves a screen, and must not end the game too.
+    const eng::Button* start = newGameButton.get();
+    if (world().input().keyDown(eng::Key::Escape) && start && start->isActiveAndEnabled() && start->isInteractable())
+        exitGame();
 }
 
 void KelMainMenu::enableButtons(bool on) {
@@ -54,6 +58,9 @@ void KelMainMenu::hideNewGameConfirmationDialog() {
     enableButtons(true);
 }
 
-void KelMainMenu::exitGame() { log().info("KelMainMenu:: exit asked"); }
+void KelMainMenu::exitGame() {
+    log().info("KelMainMenu:: exit asked");
+    world().app().quitRequested = true;
+}
 
 }  // namespace corvalt

@@ -3,7 +3,8 @@
 // it finds its canvas "MenuCanvas" with the "ErrorText", the buttons
 // "NewGameButton", "ContinueGameButton" and "QuitGameButton", and the
 // "NewGameConfirmationPanel" (hidden), logging a line for what is missing.
-// The Escape key (a phone's back key) and exitGame() ask the program to end.
+// The Escape key (a phone's back key) while the start screen is in front,
+// and exitGame(), ask the program to end.
 
 #include <vector>
 

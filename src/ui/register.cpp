@@ -3,11 +3,13 @@
 #include "engine/level/registry.h"
 #include "ui/ajustes_menu.h"
 #include "ui/hud_icon.h"
+#include "ui/inventory_widgets.h"
 #include "ui/kel_hud.h"
 #include "ui/kel_main_menu.h"
 #include "ui/kel_menu.h"
 #include "ui/load_menu.h"
 #include "ui/localized_text.h"
+#include "ui/menu_widgets.h"
 #include "ui/select_language.h"
 #include "ui/simple_click.h"
 #include "ui/ui_effects.h"
@@ -32,6 +34,13 @@ void registerUiTypes(eng::TypeRegistry& registry) {
     registry.add<AjustesMenu>("AjustesMenu");
     registry.add<selectLanguage>("selectLanguage");
     registry.add<SimpleClick>("SimpleClick");
+    registry.add<KelMenuButton>("KelMenuButton");
+    registry.add<KelTextButton>("KelTextButton");
+    registry.add<MenuToggle>("MenuToggle");
+    registry.add<MenuTab>("MenuTab");
+    registry.add<InventoryItemSlot>("InventoryItemSlot");
+    registry.add<InventoryItemInfoPanel>("InventoryItemInfoPanel");
+    registry.add<InventoryActionsPanel>("InventoryActionsPanel");
 }
 
 }  // namespace corvalt

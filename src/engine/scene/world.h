@@ -61,6 +61,8 @@ struct AppSettings {
     int vSyncCount = 1;     // display refreshes per frame; 0 none
     int shadowQuality = 2;  // 0 none, 1 hard, 2 soft
     bool fullScreen = false;
+    // The game asked the program to end: the front end stops after this frame.
+    bool quitRequested = false;
 };
 
 struct WorldConfig {
