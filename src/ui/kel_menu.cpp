@@ -133,6 +133,8 @@ void KeliGameMenu::selectOnOpen(bool open) {
 
 void KeliGameMenu::activateMenu() {
     if (menuActive) return;
+    // The menu outlives the scene whose event system it took.
+    if (!myEventSystem) myEventSystem = uilinks::eventSystem();
     play(menuOpen);
     if (eng::GameObject* canvas = menuCanvas.get()) canvas->setActive(true);
     menuActive = true;
@@ -140,13 +142,14 @@ void KeliGameMenu::activateMenu() {
 }
 
 void KeliGameMenu::deactivateMenu() {
-    if (menuActive) {
-        play(menuClose);
-        selectOnOpen(false);
-        if (eng::GameObject* canvas = menuCanvas.get()) canvas->setActive(false);
-        menuActive = false;
-    }
-    // Every close hands the game back, even when the menu was already shut.
+    // A menu already shut has nothing to hand back: closing it again must
+    // not unpause a game someone else paused, or free a player a cutscene
+    // holds.
+    if (!menuActive) return;
+    play(menuClose);
+    selectOnOpen(false);
+    if (eng::GameObject* canvas = menuCanvas.get()) canvas->setActive(false);
+    menuActive = false;
     uilinks::menuClosed();
 }
 

@@ -10,6 +10,7 @@
 #include "ui/load_menu.h"
 #include "ui/localized_text.h"
 #include "ui/menu_widgets.h"
+#include "ui/rate_code.h"
 #include "ui/select_language.h"
 #include "ui/simple_click.h"
 #include "ui/ui_effects.h"
@@ -41,6 +42,7 @@ void registerUiTypes(eng::TypeRegistry& registry) {
     registry.add<InventoryItemSlot>("InventoryItemSlot");
     registry.add<InventoryItemInfoPanel>("InventoryItemInfoPanel");
     registry.add<InventoryActionsPanel>("InventoryActionsPanel");
+    registry.add<RateCode>("RateCode");
 }
 
 }  // namespace corvalt
