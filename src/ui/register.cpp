@@ -3,6 +3,7 @@
 #include "engine/level/registry.h"
 #include "ui/ajustes_menu.h"
 #include "ui/hud_icon.h"
+#include "ui/info_coleccion.h"
 #include "ui/inventory_widgets.h"
 #include "ui/kel_hud.h"
 #include "ui/kel_main_menu.h"
@@ -10,6 +11,7 @@
 #include "ui/load_menu.h"
 #include "ui/localized_text.h"
 #include "ui/menu_widgets.h"
+#include "ui/mov_cam_back_menu.h"
 #include "ui/rate_code.h"
 #include "ui/select_language.h"
 #include "ui/simple_click.h"
@@ -43,6 +45,9 @@ void registerUiTypes(eng::TypeRegistry& registry) {
     registry.add<InventoryItemInfoPanel>("InventoryItemInfoPanel");
     registry.add<InventoryActionsPanel>("InventoryActionsPanel");
     registry.add<RateCode>("RateCode");
+    registry.add<MovCamBackMenu>("MovCamBackMenu");
+    registry.add<InfoColeccion>("InfoColeccion");
+    registry.add<GestorSkin>("GestorSkin");
 }
 
 }  // namespace corvalt

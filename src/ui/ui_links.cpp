@@ -1,5 +1,6 @@
 #include "ui/ui_links.h"
 
+#include "cinematics/camera_shakes.h"
 #include "cinematics/simple_cam_controller.h"
 #include "engine/scene/component.h"
 #include "engine/scene/world.h"
@@ -45,6 +46,10 @@ void useGamepad(bool on) {
 
 void cameraSensitivity(float value) {
     if (SimpleCamController* cam = SimpleCamController::Instance) cam->setSensitivity(value);
+}
+
+void glideCamera(const eng::Ref<LerpCamera>& camera, eng::GameObject* destination) {
+    if (LerpCamera* glide = camera.get(); glide && destination) glide->SoyLerHacia(destination);
 }
 
 int difficulty(const eng::Component& from) {

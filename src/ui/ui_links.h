@@ -11,9 +11,14 @@
 
 #include <string>
 
+#include "engine/core/ref.h"
+
 namespace eng {
 class Component;
+class GameObject;
 }
+
+class LerpCamera;
 
 namespace corvalt {
 struct KelHUDData;
@@ -39,6 +44,8 @@ float lookSensitivity();
 void lookSmoothing(bool on);
 void useGamepad(bool on);
 void cameraSensitivity(float value);
+// The menu camera's glide to `destination` (nothing without either).
+void glideCamera(const eng::Ref<LerpCamera>& camera, eng::GameObject* destination);
 
 // ---- the director and the level switcher ----
 // The director's difficulty (`facil`); the saved one without a director.
