@@ -29,6 +29,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/keyboard.h"
 #include "engine/ui/ui_system.h"
+#include "ui/mov_cam_back_menu.h"
 
 namespace corvalt::app {
 
@@ -163,6 +164,9 @@ void WindowedGame::addFlyCameraIfNobodyLooks(const std::string& scene) {
     if (w.findWithTag("Player")) return;
     eng::Camera* cam = eng::Camera::main(w);
     if (!cam || cam->getComponent<eng::FlyCamera>()) return;
+    // The main menu's backdrop camera moves itself, and its arrow keys move
+    // between the menu's widgets.
+    if (cam->getComponent<MovCamBackMenu>()) return;
     cam->gameObject().addComponent<eng::FlyCamera>();
     parts_->log.info("corvalt: no player in " + scene + "; the camera flies (mouse drag or F1 to look, WASD to move)");
 }

@@ -11,6 +11,7 @@
 
 #include "engine/render/font.h"
 #include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -30,7 +31,9 @@ namespace {
 const std::string kCanvas = "MainMenu/MenuCanvas";
 const std::string kMain = kCanvas + "/Main";
 const std::string kSettings = kCanvas + "/Settings";
-const std::string kBoard = kCanvas + "/LevelBoard";
+const std::string kBoardScreen = kCanvas + "/LevelBoard";
+const std::string kBoard = kBoardScreen + "/Board";
+const std::string kGallery = kBoardScreen + "/Gallery";
 
 struct Menu {
     explicit Menu(eng::Vec2 screen = {1280, 720}) {
@@ -60,11 +63,18 @@ struct Menu {
         if (!o) throw std::runtime_error("no " + path);
         return *o;
     }
+    // Active, and every screen (canvas group) above it fully faded in and taking touches.
     bool shown(const std::string& path) {
         eng::GameObject* root = w->find("MainMenu");
         eng::GameObject* o = root ? root->child(path.substr(9)) : nullptr;
-        return o && o->activeInHierarchy();
+        if (!o || !o->activeInHierarchy()) return false;
+        for (const eng::GameObject* g = o; g; g = g->parent())
+            if (const auto* group = g->getComponent<eng::CanvasGroup>())
+                if (group->alpha < 0.999f || !group->interactable) return false;
+        return true;
     }
+    // Waits (at most four seconds: a camera move and a fade) for a screen.
+    bool appears(const std::string& path) { return until([&] { return shown(path); }, 4); }
     eng::Vec2 centre(const std::string& path) {
         return eng::UiSystem::of(w.world()).frameOf(at(path)).screen.center();
     }
@@ -91,13 +101,15 @@ TEST(MainMenu, TheSettingsChangeTheLanguageTheDifficultyAndTheVolumeThenPlayStar
     EXPECT_EQ(m.text(kMain + "/NewGameButton/Label"), "Play");
 
     m.tap(kMain + "/SettingsButton");
-    ASSERT_TRUE(m.shown(kSettings));
-    EXPECT_FALSE(m.shown(kMain));
+    EXPECT_FALSE(m.shown(kMain)) << "the start screen fades out at once";
+    ASSERT_TRUE(m.appears(kSettings));
     EXPECT_EQ(m.text(kSettings + "/Description"), m.loc("Dificil0"));
+    EXPECT_EQ(m.text(kSettings + "/Difficulty/Caption"), "Easy");
 
     m.tap(kSettings + "/Spanish");
     EXPECT_EQ(m.w.services().localisation.language(), "Spanish");
     EXPECT_EQ(m.text(kSettings + "/Title"), "Ajustes") << "every shown text follows at once";
+    EXPECT_EQ(m.text(kSettings + "/Difficulty/Caption"), "Fácil") << "the lists too";
     EXPECT_EQ(m.text(kSettings + "/Description"), m.loc("Dificil0"));
 
     // The difficulty drop-down: open it, tap its third option.
@@ -120,7 +132,7 @@ TEST(MainMenu, TheSettingsChangeTheLanguageTheDifficultyAndTheVolumeThenPlayStar
     EXPECT_NEAR(m.saved().get(keys::volume), 0.25f, 0.02f);
 
     m.tap(kSettings + "/Back");
-    EXPECT_TRUE(m.shown(kMain));
+    ASSERT_TRUE(m.appears(kMain));
     EXPECT_EQ(m.text(kMain + "/NewGameButton/Label"), "Jugar") << "the hidden screen follows once shown";
     m.tap(kMain + "/NewGameButton");
     ASSERT_TRUE(m.reach("2StSewer"));
@@ -141,7 +153,7 @@ TEST(MainMenu, TheLevelBoardOpensEntriesByProgressAndStartsTheSewer) {
         m.saved().set(keys::LevelDone, c.levelDone);
         m.open();
         m.tap(kMain + "/ContinueGameButton");
-        ASSERT_TRUE(m.shown(kBoard));
+        ASSERT_TRUE(m.appears(kBoard));
         for (int i = 0; i < LoadMenu::kEntries; ++i) {
             const eng::Vec4 colour =
                 m.at(kBoard + "/Entry" + std::to_string(i + 1) + "/Label").getComponent<eng::Text>()->color;
@@ -151,6 +163,7 @@ TEST(MainMenu, TheLevelBoardOpensEntriesByProgressAndStartsTheSewer) {
     Menu m;
     m.open();
     m.tap(kMain + "/ContinueGameButton");
+    ASSERT_TRUE(m.appears(kBoard));
     m.tap(kBoard + "/Entry2");
     EXPECT_FALSE(m.shown(kBoard + "/WindInfo")) << "the base needs the sewer done";
     EXPECT_EQ(m.text(kBoard + "/Refusal"), m.loc("reqStMision1"));
@@ -197,7 +210,6 @@ TEST(MainMenu, TheSettingsScreenKeepsThePlayersSensitivity) {
         Menu m;
         m.saved().set(keys::looksensitivity, stored);
         m.open();
-        m.tap(kMain + "/SettingsButton");
         EXPECT_FLOAT_EQ(m.at(kSettings + "/Sensitivity").getComponent<eng::Slider>()->value, shown);
         EXPECT_FLOAT_EQ(m.saved().get(keys::looksensitivity), shown);
     }
@@ -252,8 +264,16 @@ TEST(MainMenu, EveryTextFitsAndNoWidgetsOverlapInBothLanguagesAndShapes) {
             m.open();
             checkLayout(m, kMain);
             m.tap(kMain + "/SettingsButton");
-            ASSERT_TRUE(m.shown(kSettings));
+            ASSERT_TRUE(m.appears(kSettings));
             checkLayout(m, kSettings);
+            m.tap(kSettings + "/Back");
+            ASSERT_TRUE(m.appears(kMain));
+            m.tap(kMain + "/ContinueGameButton");
+            ASSERT_TRUE(m.appears(kBoard));
+            checkLayout(m, kBoard);
+            m.tap(kBoardScreen + "/ArrowLeft");
+            ASSERT_TRUE(m.appears(kGallery));
+            checkLayout(m, kGallery);
         }
 }
 
@@ -316,15 +336,17 @@ TEST(MainMenu, TheSettingsWorkWithTheKeyboardAloneAndWithThePadAlone) {
         Menu m;
         m.open();
         Device d{m, pad};
+        EXPECT_EQ(d.selected(), "NewGameButton") << "the menu opens with Play lit";
+        d.up();
+        EXPECT_EQ(d.selected(), "DailyButton");
         d.down();
-        EXPECT_EQ(d.selected(), "NewGameButton") << "the first move picks the top widget";
         d.down();
         d.down();
         EXPECT_EQ(d.selected(), "SettingsButton");
         d.submit();
-        ASSERT_TRUE(m.shown(kSettings));
+        ASSERT_TRUE(m.appears(kSettings));
         d.down();
-        EXPECT_EQ(d.selected(), "English");
+        EXPECT_EQ(d.selected(), "English") << "a move from the start screen that has gone starts afresh";
         d.right();
         EXPECT_EQ(d.selected(), "Spanish");
         d.submit();
@@ -358,7 +380,7 @@ TEST(MainMenu, TheSettingsWorkWithTheKeyboardAloneAndWithThePadAlone) {
         d.down();
         EXPECT_EQ(d.selected(), "Back");
         d.submit();
-        EXPECT_TRUE(m.shown(kMain));
+        EXPECT_TRUE(m.appears(kMain));
         EXPECT_EQ(m.text(kMain + "/SettingsButton/Label"), "Ajustes");
     }
 }

@@ -121,6 +121,12 @@ void EventSystem::navigate(GameObject* sel) {
     heldX_ = x;
     heldY_ = y;
     if (!pushedX && !pushedY) return;
+    // A selection on a screen that has gone (faded out, switched off) is
+    // no place to move from: the move starts afresh.
+    if (sel) {
+        const Selectable* s = sel->getComponent<Selectable>();
+        if (s && !s->isInteractable()) sel = nullptr;
+    }
     if (!sel && !selectOnFirstMove) return;
     if (sel) {
         if (auto* slider = sel->getComponent<Slider>(); slider && pushedX && slider->isInteractable()) {
@@ -143,7 +149,8 @@ void EventSystem::move(GameObject* from, Vec2 direction) {
         return s && s->isActiveAndEnabled() && s->isInteractable() && ui.frameOf(s->gameObject()).valid;
     };
     if (!from) {
-        if (GameObject* first = firstSelected.get(); first && first->activeInHierarchy()) {
+        if (GameObject* first = firstSelected.get(); first && first->activeInHierarchy() &&
+                                                     usable(first->getComponent<Selectable>())) {
             setSelected(first);
             return;
         }

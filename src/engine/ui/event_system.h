@@ -21,8 +21,9 @@
 // current selection. The horizontal and vertical axes (arrow keys, the
 // pad's stick and d-pad) move between widgets: each push past half way
 // moves the selection to the nearest usable selectable on screen in that
-// direction (with none selected, only where selectOnFirstMove is on, as on
-// the menus, to firstSelected or the top-left one: in play the same keys
+// direction (with none selected, or one that can no longer be used, only
+// where selectOnFirstMove is on, as on the menus, to firstSelected or the
+// top-left usable one: in play the same keys
 // walk, and must not wake the HUD's buttons); on
 // a slider left and right step its value by a tenth of its range, and on an
 // open drop-down up and down step its option.
