@@ -60,6 +60,11 @@ void KelMenuButton::awake() {
     paint(isInteractable() ? regularColor : disabledColor);
 }
 
+void KelMenuButton::start() {
+    eng::Selectable::start();
+    allSiblingButtons = siblingsOf<KelMenuButton>(*this);
+}
+
 void KelMenuButton::play(const std::string& clip) {
     if (!playSounds || clip.empty()) return;
     if (eng::AudioSource* source = myAudio.get()) source->PlayOneShot(clip);
@@ -231,6 +236,11 @@ void MenuTab::awake() {
     light(false);
 }
 
+void MenuTab::start() {
+    eng::Selectable::start();
+    allTabs = siblingsOf<MenuTab>(*this);
+}
+
 void MenuTab::light(bool on) {
     highlighted = on;
     if (eng::Text* text = myText.get()) text->color = on ? highlightColor : regularColor;
@@ -251,7 +261,8 @@ void MenuTab::onPointerEnter(eng::PointerEventData& e) {
 
 void MenuTab::onPointerExit(eng::PointerEventData& e) {
     eng::Selectable::onPointerExit(e);
-    light(false);
+    // The chosen tab stays lit when the finger lifts off it.
+    if (!hasSelection_) light(false);
 }
 
 void MenuTab::onPointerDown(eng::PointerEventData& e) {

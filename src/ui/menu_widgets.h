@@ -13,7 +13,8 @@
 //   MenuToggle      a button that flips between on and off, with an icon
 //                   ("ToggleIcon") per state and an event for each
 //   MenuTab         a tab whose text lights up; a press on a lit tab (or
-//                   a submit) runs its click event
+//                   a submit) runs its click event; the selected tab stays
+//                   lit when the pointer leaves it
 //
 // The colours are the menu's: white, the highlight yellow (1, 235/255,
 // 4/255) and grey for disabled.
@@ -46,6 +47,8 @@ public:
     static constexpr const char* kDefaultClickClip = "defaultMenuClick";
 
     void awake() override;
+    // The siblings again, with those made after this one woke.
+    void start() override;
 
     eng::Vec4 regularColor = kMenuRegular;
     eng::Vec4 highlightColor = kMenuHighlight;
@@ -119,6 +122,7 @@ class MenuTab : public eng::Selectable, public eng::SubmitHandler {
 public:
     static void describe(eng::TypeBuilder<MenuTab>& t);
     void awake() override;
+    void start() override;
 
     eng::Vec4 regularColor = kMenuRegular;
     eng::Vec4 highlightColor = kMenuHighlight;
