@@ -105,6 +105,7 @@ void KeliGameMenu::start() {
     const float sensitivity = saved.get(keys::looksensitivity);
     uilinks::sensitivityFromMenu(sensitivity);
     if (eng::Slider* slider = LookSensitivity.get()) slider->setValueWithoutNotify(sensitivity);
+    showSensitivity(sensitivity);
     menuAudio = getComponent<eng::AudioSource>();
     const bool smoothing = saved.flag(keys::SuaveVer), gamepad = saved.flag(keys::GamePad);
     uilinks::lookSmoothing(smoothing);
@@ -138,6 +139,9 @@ void KeliGameMenu::activateMenu() {
     play(menuOpen);
     if (eng::GameObject* canvas = menuCanvas.get()) canvas->setActive(true);
     menuActive = true;
+    // The options tab lit while its panel is the one shown (the tabs wake
+    // with the canvas, so not before).
+    if (MenuTab* tab = systemTab.get(); tab && systemPanel && systemPanel->activeSelf()) tab->ForceSelectTab();
     selectOnOpen(true);
 }
 

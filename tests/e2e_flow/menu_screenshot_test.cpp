@@ -70,7 +70,7 @@ TEST(MenuScreenshot, TheStartAndSettingsScreensInBothLanguagesAndShapes) {
                 const fs::path png = dir / (std::string(language) + (settings ? "_settings" : "_main") + ".png");
                 const CommandResult r = runCommand(
                     std::string("SDL_VIDEODRIVER=offscreen ") + CORVALT_BINARY + " run --root " + CORVALT_SOURCE_ROOT +
-                    " --scene 0Carga --frames 240 --size " + s.size + " --data-dir " + data.string() +
+                    " --scene 0Carga --frames 300 --size " + s.size + " --data-dir " + data.string() +
                     (settings ? " --script " + (dir / "settings.txt").string() : std::string()) + " --screenshot " +
                     png.string());
                 if (r.status == 3) GTEST_SKIP() << "no GL context on the offscreen surface: " << r.out;
