@@ -385,5 +385,28 @@ TEST(MainMenu, TheSettingsWorkWithTheKeyboardAloneAndWithThePadAlone) {
     }
 }
 
+TEST(MainMenu, TheDailyRewardOpensAndClosesWithTheKeyboardAlone) {
+    for (const bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "gamepad" : "keyboard");
+        Menu m;
+        m.open();
+        Device d{m, pad};
+        d.up();
+        ASSERT_EQ(d.selected(), "DailyButton");
+        d.submit();
+        const std::string reward = kCanvas + "/DailyReward";
+        ASSERT_TRUE(m.appears(reward));
+        // Onto the screen and up to its close button.
+        std::vector<std::string> path;
+        for (int i = 0; i < 6 && d.selected() != "Cerrar"; ++i) {
+            i < 1 ? d.right() : d.up();
+            path.push_back(d.selected());
+        }
+        ASSERT_EQ(d.selected(), "Cerrar") << testing::PrintToString(path);
+        d.submit();
+        EXPECT_TRUE(m.until([&] { return !m.shown(reward) && m.at(reward).getComponent<eng::CanvasGroup>()->alpha < 0.01f; }, 2));
+    }
+}
+
 }  // namespace
 }  // namespace corvalt::test

@@ -283,5 +283,32 @@ TEST(PauseMenu, TheLookOptionsAreSavedAndAppliedAndTheKeyboardWalksFromResumeToT
     EXPECT_EQ(s.w->activeScene().name(), "1Menu");
 }
 
+TEST(PauseMenu, KeysAndPadsNeverReachTheHudsControls) {
+    Sewer s;
+    s.start();
+    // A tap on a HUD control does not make it the selection: Enter and the
+    // pad's A (also the interact button) cannot press it again.
+    eng::GameObject* crouch = s.w->find("InGameHud/Crouch");
+    ASSERT_NE(crouch, nullptr);
+    const eng::Vec2 p = eng::UiSystem::of(s.w.world()).frameOf(*crouch).screen.center();
+    s.w.input().setPointer(0, p, true);
+    s.w.step();
+    s.w.input().setPointer(0, p, false);
+    s.w.step(2);
+    EXPECT_EQ(s.selected(), "");
+
+    // With the menu up, every move stays on the menu, though the HUD lies below.
+    InteractionManagerScript::Instance->openMenu();
+    s.w.step();
+    for (const eng::Key k : {eng::Key::Right, eng::Key::Right, eng::Key::Right, eng::Key::Up, eng::Key::Up,
+                             eng::Key::Up, eng::Key::Up, eng::Key::Right, eng::Key::Down, eng::Key::Left,
+                             eng::Key::Left, eng::Key::Down, eng::Key::Down, eng::Key::Down}) {
+        s.key(k);
+        eng::GameObject* sel = eng::EventSystem::current(s.w.world())->currentSelected();
+        ASSERT_NE(sel, nullptr);
+        EXPECT_TRUE(sel->transform().isChildOf(s.menu().gameObject().transform())) << sel->name();
+    }
+}
+
 }  // namespace
 }  // namespace corvalt::test

@@ -145,8 +145,16 @@ void EventSystem::navigate(GameObject* sel) {
 
 void EventSystem::move(GameObject* from, Vec2 direction) {
     UiSystem& ui = UiSystem::of(world());
+    // Only what a finger could press: a widget covered by another screen
+    // (the HUD under the pause menu) is no place to move to.
+    const std::vector<UiItem> items = ui.drawList(world());
     auto usable = [&](Selectable* s) {
-        return s && s->isActiveAndEnabled() && s->isInteractable() && ui.frameOf(s->gameObject()).valid;
+        if (!s || !s->isActiveAndEnabled() || !s->isInteractable()) return false;
+        const UiFrame f = ui.frameOf(s->gameObject());
+        if (!f.valid) return false;
+        const UiItem* top = ui.hit(items, f.screen.center());
+        return top && top->object &&
+               (top->object == &s->gameObject() || top->object->transform().isChildOf(s->gameObject().transform()));
     };
     if (!from) {
         if (GameObject* first = firstSelected.get(); first && first->activeInHierarchy() &&

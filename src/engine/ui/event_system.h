@@ -21,7 +21,8 @@
 // current selection. The horizontal and vertical axes (arrow keys, the
 // pad's stick and d-pad) move between widgets: each push past half way
 // moves the selection to the nearest usable selectable on screen in that
-// direction (with none selected, or one that can no longer be used, only
+// direction (usable: interactable, and the top-most thing at its centre,
+// as a finger would find it) (with none selected, or one that can no longer be used, only
 // where selectOnFirstMove is on, as on the menus, to firstSelected or the
 // top-left usable one: in play the same keys
 // walk, and must not wake the HUD's buttons); on
