@@ -216,7 +216,7 @@ void EnemyAI::AjustesNivel() {
 
 bool EnemyAI::deadForGood() {
     HuntDead = hunters::runFlag(world(), hunters::RunFlag::huntDead);
-    return (soyHunter && HuntDead) || (finalBoss && hunters::runFlag(world(), hunters::RunFlag::bossDead));
+    return electrocuted_ || (soyHunter && HuntDead) || (finalBoss && hunters::runFlag(world(), hunters::RunFlag::bossDead));
 }
 
 void EnemyAI::EmpiezaMoverte() {
