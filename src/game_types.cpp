@@ -9,6 +9,7 @@
 #include "input/register.h"
 #include "interaction/register.h"
 #include "player/register.h"
+#include "tools/register.h"
 #include "ui/register.h"
 #include "world/register.h"
 
@@ -26,6 +27,7 @@ void registerGameTypes(eng::TypeRegistry& registry) {
     registerSoundTypes(registry);
     registerEnemyTypes(registry);
     registerEffectsTypes(registry);
+    registerToolsTypes(registry);
 }
 
 }  // namespace corvalt

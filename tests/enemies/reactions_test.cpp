@@ -7,6 +7,7 @@
 #include "engine/services/in_memory.h"
 #include "game/ges_switch_lv.h"
 #include "interaction/activation.h"
+#include "tools/dinamita.h"
 
 using namespace corvalt::test;
 using corvalt::EnemyAI;
@@ -326,4 +327,31 @@ TEST_F(ReactionsTest, AMarkedSpotFliesTheHunterToTheOtherFloor) {
     hunter->onTriggerEnter(*mark->getComponent<eng::BoxCollider>());
     EXPECT_TRUE(hunter->pisoUno);
     EXPECT_EQ(lines("destPiso0 is not set"), 1);
+}
+
+TEST_F(ReactionsTest, ABlastGoingOffAroundTheHunterKnocksItOutByItsTag) {
+    eng::GameObject* stick = nullptr;
+    extra = [&](eng::World& world) {
+        stick = &world.createObject("Dynamite");
+        stick->setActive(false);
+        stick->transform().setPosition({0, 1, 0.5f});
+        auto& box = stick->addComponent<eng::BoxCollider>();
+        box.size = {3, 3, 3};
+        box.setTrigger(true);
+        stick->addComponent<corvalt::Dinamita>();
+    };
+    HunterSetup s;
+    s.activate = true;
+    buildWithSwitcher(s);
+    // Contacts need a body on one side: the hunter's capsule rides a
+    // kinematic one, as in the levels.
+    hunter->gameObject().addComponent<eng::Rigidbody>().isKinematic = true;
+    w.stepSeconds(0.2);
+    stick->setActive(true);
+    w.stepSeconds(0.3);
+    EXPECT_FALSE(hunter->resbalando) << "the fuse is still burning";
+    w.stepSeconds(0.4);
+    EXPECT_TRUE(hunter->resbalando);
+    EXPECT_EQ(lines("knocked out by dynamite"), 1);
+    EXPECT_FALSE(stick->activeSelf());
 }
