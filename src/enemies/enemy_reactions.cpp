@@ -254,8 +254,8 @@ eng::Sequence EnemyAI::Patada() {
                 pieces->setActive(true);
                 world().registry().sendMessage(*pieces, "Reagrupar");
             }
-            // The doll's size pulses stop with it.
-            world().registry().sendMessage(*doll, "ParaPulsos");
+            // The doll's repeating position reports stop with it.
+            world().registry().sendMessage(*doll, "CancelAviso");
             doll->setActive(false);
             reaction("kicks the lure apart");
         }

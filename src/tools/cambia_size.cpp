@@ -1,0 +1,122 @@
+#include "tools/cambia_size.h"
+
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/scene/world.h"
+#include "game/game_gestor.h"
+#include "game/ges_switch_lv.h"
+
+namespace corvalt {
+
+namespace {
+
+// Where the switcher keeps each tool's landing spot.
+constexpr int kLureSlot = 0;
+constexpr int kMaskSlot = 1;
+constexpr int kPistolSlot = 2;
+
+}  // namespace
+
+void CambiaSize::describe(eng::TypeBuilder<CambiaSize>& t) {
+    t.field("pickSize", &CambiaSize::pickSize)
+        .field("dropSize", &CambiaSize::dropSize)
+        .field("soyLure", &CambiaSize::soyLure)
+        .field("soyMask", &CambiaSize::soyMask)
+        .field("soyPistol", &CambiaSize::soyPistol)
+        .field("soyRat", &CambiaSize::soyRat)
+        .field("Dardos", &CambiaSize::Dardos)
+        .field("chgSoloPadre", &CambiaSize::soloPadre)
+        .field("mibox", &CambiaSize::mibox);
+    t.op("PickSize", &CambiaSize::PickSize)
+        .op("DropSize", &CambiaSize::DropSize)
+        .op("AvisaPosicion", &CambiaSize::AvisaPosicion)
+        .op("MandaPosicion", &CambiaSize::MandaPosicion)
+        .op("AvisaSiempre", &CambiaSize::AvisaSiempre)
+        .op("CancelAviso", &CambiaSize::CancelAviso)
+        .op("SetupLore", &CambiaSize::SetupLore)
+        .op("SetupMask", &CambiaSize::SetupMask)
+        .op("SetupPistol", &CambiaSize::SetupPistol)
+        .op("PickMadera", &CambiaSize::PickMadera)
+        .op("DropMadera", &CambiaSize::DropMadera)
+        .op("ForceRotado", &CambiaSize::ForceRotado);
+}
+
+void CambiaSize::awake() { mibox = eng::Ref<eng::BoxCollider>(getComponent<eng::BoxCollider>()); }
+
+void CambiaSize::onEnable() { mibox = eng::Ref<eng::BoxCollider>(getComponent<eng::BoxCollider>()); }
+
+void CambiaSize::setScale(float s) { transform().setLocalScale({s, s, s}); }
+
+void CambiaSize::PickSize() { setScale(pickSize); }
+
+void CambiaSize::DropSize() {
+    startSequence("DropSize", dropSequence());
+}
+
+eng::Sequence CambiaSize::dropSequence() {
+    transform().setRotation(eng::identityQuat());
+    setScale(dropSize);
+    gameObject().setLayer(kDroppedLayer);
+    co_await eng::wait(0.25);
+    gameObject().setLayer(kPickupLayer);
+}
+
+void CambiaSize::AvisaPosicion() {
+    if (eng::BoxCollider* box = mibox.get()) box->setEnabled(true);
+    eng::trace(world().services(), "tools", gameObject().name() + " landed");
+    GesSwitchLV* sw = GesSwitchLV::Instance;
+    if (soyLure) MandaPosicion();
+    if (soyMask && sw) {
+        sw->MaskTirada = true;
+        sw->MaskHunter = false;
+        sw->SaveLure(&gameObject(), kMaskSlot);
+    }
+    if (soyPistol && sw) {
+        sw->PistoTirada = true;
+        sw->pistoTengo = false;
+        sw->SaveLure(&gameObject(), kPistolSlot);
+    }
+    if (soyRat) {
+        if (GameGestor* director = GameGestor::Instance) director->ActivaCtrlBoton(true);
+    }
+}
+
+void CambiaSize::MandaPosicion() {
+    if (GameGestor* director = GameGestor::Instance) director->LureToEnemy(transform().position());
+    gameObject().setTag("LureDoll");
+    if (GesSwitchLV* sw = GesSwitchLV::Instance) {
+        sw->lureInPose = true;
+        sw->lureDoll = false;
+        sw->SaveLure(&gameObject(), kLureSlot);
+    }
+}
+
+void CambiaSize::AvisaSiempre() { invokeRepeating(&CambiaSize::MandaPosicion, 2.0, 2.0); }
+
+void CambiaSize::CancelAviso() {
+    cancelInvokes();
+    log().info("no me mandeas");
+}
+
+void CambiaSize::SetupLore(bool placed) {
+    if (GesSwitchLV* sw = GesSwitchLV::Instance) sw->lureInPose = placed;
+}
+
+void CambiaSize::SetupMask(bool lying) {
+    if (GesSwitchLV* sw = GesSwitchLV::Instance) sw->MaskTirada = lying;
+}
+
+void CambiaSize::SetupPistol(bool lying) {
+    if (GesSwitchLV* sw = GesSwitchLV::Instance) sw->PistoTirada = lying;
+}
+
+void CambiaSize::PickMadera() { transform().setLocalScale({0.1f, 0.3f, 0.1f}); }
+
+void CambiaSize::DropMadera() { transform().setLocalScale({1.0f, 3.0f, 0.1f}); }
+
+void CambiaSize::ForceRotado() {
+    const eng::Vec3 e = eng::toEuler(transform().rotation());
+    transform().setRotation(eng::fromEuler({90.0f, e.y, e.z}));
+}
+
+}  // namespace corvalt
