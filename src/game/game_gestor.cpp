@@ -554,7 +554,7 @@ void GameGestor::releasePlayer(bool withHud) {
     setCameraLook(true);
 }
 
-// ---- lure, rat bomb: their own issues fill these in ------------------------------------
+// ---- lure (the rat bomb is in game_gestor_rat.cpp) ------------------------------------
 
 void GameGestor::LureToEnemy(eng::Vec3 pos) {
     char buf[96];
@@ -575,10 +575,3 @@ void GameGestor::LureToEnemy(eng::Vec3 pos) {
         c->Investiga(pos);
     }
 }
-void GameGestor::ActivaCtrlBoton(bool on) {
-    log().info(std::string("GameGestor:: ActivaCtrlBoton ") + (on ? "true" : "false"));
-}
-void GameGestor::ActivaCtrlRat() { log().info("GameGestor:: ActivaCtrlRat"); }
-void GameGestor::NoCtrlRata() { log().info("GameGestor:: NoCtrlRata"); }
-void GameGestor::ExplotaRata() { log().info("GameGestor:: ExplotaRata"); }
-void GameGestor::videoRata() { log().info("GameGestor:: videoRata"); }

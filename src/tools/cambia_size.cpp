@@ -3,19 +3,9 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/scene/world.h"
-#include "game/game_gestor.h"
-#include "game/ges_switch_lv.h"
+#include "tools/tools_links.h"
 
 namespace corvalt {
-
-namespace {
-
-// Where the switcher keeps each tool's landing spot.
-constexpr int kLureSlot = 0;
-constexpr int kMaskSlot = 1;
-constexpr int kPistolSlot = 2;
-
-}  // namespace
 
 void CambiaSize::describe(eng::TypeBuilder<CambiaSize>& t) {
     t.field("pickSize", &CambiaSize::pickSize)
@@ -33,6 +23,8 @@ void CambiaSize::describe(eng::TypeBuilder<CambiaSize>& t) {
         .op("MandaPosicion", &CambiaSize::MandaPosicion)
         .op("AvisaSiempre", &CambiaSize::AvisaSiempre)
         .op("CancelAviso", &CambiaSize::CancelAviso)
+        // The AI director's name for it, when a boss kicks the doll apart.
+        .op("CancelaPulsos", &CambiaSize::CancelAviso)
         .op("SetupLore", &CambiaSize::SetupLore)
         .op("SetupMask", &CambiaSize::SetupMask)
         .op("SetupPistol", &CambiaSize::SetupPistol)
@@ -64,31 +56,27 @@ eng::Sequence CambiaSize::dropSequence() {
 void CambiaSize::AvisaPosicion() {
     if (eng::BoxCollider* box = mibox.get()) box->setEnabled(true);
     eng::trace(world().services(), "tools", gameObject().name() + " landed");
-    GesSwitchLV* sw = GesSwitchLV::Instance;
+    using toolslinks::RunFlag;
     if (soyLure) MandaPosicion();
-    if (soyMask && sw) {
-        sw->MaskTirada = true;
-        sw->MaskHunter = false;
-        sw->SaveLure(&gameObject(), kMaskSlot);
+    if (soyMask) {
+        toolslinks::setRunFlag(RunFlag::MaskTirada, true);
+        toolslinks::setRunFlag(RunFlag::MaskHunter, false);
+        toolslinks::saveSpot(gameObject(), toolslinks::Spot::HunterMask);
     }
-    if (soyPistol && sw) {
-        sw->PistoTirada = true;
-        sw->pistoTengo = false;
-        sw->SaveLure(&gameObject(), kPistolSlot);
+    if (soyPistol) {
+        toolslinks::setRunFlag(RunFlag::PistoTirada, true);
+        toolslinks::setRunFlag(RunFlag::pistoTengo, false);
+        toolslinks::saveSpot(gameObject(), toolslinks::Spot::Pistol);
     }
-    if (soyRat) {
-        if (GameGestor* director = GameGestor::Instance) director->ActivaCtrlBoton(true);
-    }
+    if (soyRat) toolslinks::ratButton(true);
 }
 
 void CambiaSize::MandaPosicion() {
-    if (GameGestor* director = GameGestor::Instance) director->LureToEnemy(transform().position());
+    toolslinks::lureToEnemy(transform().position());
     gameObject().setTag("LureDoll");
-    if (GesSwitchLV* sw = GesSwitchLV::Instance) {
-        sw->lureInPose = true;
-        sw->lureDoll = false;
-        sw->SaveLure(&gameObject(), kLureSlot);
-    }
+    toolslinks::setRunFlag(toolslinks::RunFlag::lureInPose, true);
+    toolslinks::setRunFlag(toolslinks::RunFlag::lureDoll, false);
+    toolslinks::saveSpot(gameObject(), toolslinks::Spot::Lure);
 }
 
 void CambiaSize::AvisaSiempre() { invokeRepeating(&CambiaSize::MandaPosicion, 2.0, 2.0); }
@@ -98,17 +86,11 @@ void CambiaSize::CancelAviso() {
     log().info("no me mandeas");
 }
 
-void CambiaSize::SetupLore(bool placed) {
-    if (GesSwitchLV* sw = GesSwitchLV::Instance) sw->lureInPose = placed;
-}
+void CambiaSize::SetupLore(bool placed) { toolslinks::setRunFlag(toolslinks::RunFlag::lureInPose, placed); }
 
-void CambiaSize::SetupMask(bool lying) {
-    if (GesSwitchLV* sw = GesSwitchLV::Instance) sw->MaskTirada = lying;
-}
+void CambiaSize::SetupMask(bool lying) { toolslinks::setRunFlag(toolslinks::RunFlag::MaskTirada, lying); }
 
-void CambiaSize::SetupPistol(bool lying) {
-    if (GesSwitchLV* sw = GesSwitchLV::Instance) sw->PistoTirada = lying;
-}
+void CambiaSize::SetupPistol(bool lying) { toolslinks::setRunFlag(toolslinks::RunFlag::PistoTirada, lying); }
 
 void CambiaSize::PickMadera() { transform().setLocalScale({0.1f, 0.3f, 0.1f}); }
 

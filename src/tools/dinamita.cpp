@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/scene/world.h"
-#include "game/saved_keys.h"
+#include "tools/tools_links.h"
 
 namespace corvalt {
 
@@ -16,7 +16,7 @@ void Dinamita::awake() {
 }
 
 void Dinamita::onEnable() {
-    size = SavedKeys(world()).get(keys::exploBigger);
+    size = toolslinks::bigBlasts(world()) ? 1 : 0;
     if (size == 1) transform().setLocalScale({kBiggerScale, kBiggerScale, kBiggerScale});
     StBoss = {};
     matado = false;
@@ -50,9 +50,8 @@ void Dinamita::tryBoss(eng::Collider& other) {
     // not knocked out by it later, nor is a second boss.
     matado = true;
     StBoss = eng::Ref<eng::GameObject>(&boss);
-    if (world().registry().sendMessage(boss, "KoDinamita") == 0) {
-        // No state controller answers yet on this object: the blast stays
-        // free for a boss that does.
+    if (!toolslinks::knockOutBoss(boss)) {
+        // Not part of a state-machine boss: the blast stays free for one.
         matado = false;
         StBoss = {};
         log().info("Dinamita:: '" + boss.name() + "' has no state controller to knock out");

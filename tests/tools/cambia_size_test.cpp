@@ -89,7 +89,7 @@ TEST_F(CambiaSizeTest, EachToolReportsItsLandingToItsOwner) {
         }
         EXPECT_EQ(sw->MaskTirada, c.mask);
         EXPECT_EQ(sw->MaskHunter, !c.mask);
-        EXPECT_EQ(lines("ActivaCtrlBoton true"), c.rat ? 1 : 0);
+        EXPECT_EQ(GameGestor::Instance->puedoCtrlRat, c.rat) << "the rat offers its remote control";
     }
 }
 

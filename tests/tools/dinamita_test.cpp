@@ -6,48 +6,58 @@
 #include <string>
 #include <vector>
 
+#include "enemies/boss_states.h"
+#include "enemies/state_controller.h"
+#include "engine/level/assets.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"
 #include "engine/services/in_memory.h"
 #include "game/saved_keys.h"
+#include "engine_nav/nav_fixture.h"
 #include "test_world.h"
 #include "tools/dinamita.h"
 
 using corvalt::Dinamita;
+using corvalt::StateController;
 using corvalt::test::TestWorld;
 
 namespace {
-
-// Stands in for a state-machine boss: answers the blast's call, and shrugs
-// it off while attacking.
-struct FakeBoss : eng::Component {
-    static void describe(eng::TypeBuilder<FakeBoss>& t) { t.op("KoDinamita", &FakeBoss::KoDinamita); }
-    void KoDinamita() {
-        ++calls;
-        if (!attacking) knockedOut = true;
-    }
-    int calls = 0;
-    bool attacking = false;
-    bool knockedOut = false;
-};
 
 class DinamitaTest : public ::testing::Test {
 protected:
     TestWorld w;
     Dinamita* blast = nullptr;
-    std::vector<FakeBoss*> bosses;
+    std::vector<StateController*> bosses;
 
-    void build(int bossCount, int bossLayer = Dinamita::kBossLayer) {
-        if (!w.registry().find("FakeBoss")) w.registry().add<FakeBoss>("FakeBoss");
-        w->addSceneBuilder("Blast", [this, bossCount, bossLayer](eng::World& world, eng::Scene&) {
+    // Bosses run the stalker's machine on a small floor; each is hit through
+    // a trigger child on `hurtLayer`, as the levels give them.
+    void build(int bossCount, int hurtLayer = Dinamita::kBossLayer) {
+        bosses.clear();
+        w->addSceneBuilder("Blast", [this, bossCount, hurtLayer](eng::World& world, eng::Scene&) {
+            corvalt::test::navFloor(world, "Floor", {0, 0, 0}, 20, 20);
             for (int i = 0; i < bossCount; ++i) {
                 eng::GameObject& b = world.createObject("Boss" + std::to_string(i));
-                b.setLayer(bossLayer);
-                b.transform().setPosition({0.2f * static_cast<float>(i), 0, 0});
-                b.addComponent<eng::BoxCollider>().size = {0.5f, 0.5f, 0.5f};
-                b.addComponent<eng::Rigidbody>().isKinematic = true;  // so the trigger reports it
-                bosses.push_back(&b.addComponent<FakeBoss>());
+                b.setLayer(20);
+                b.transform().setPosition({0.3f * static_cast<float>(i), 1, 0});
+                b.addComponent<eng::NavAgent>().baseOffset = 1.0f;
+                auto& sc = b.addComponent<StateController>();
+                eng::ReadContext ctx;
+                eng::Problems problems;
+                ctx.problems = &problems;
+                sc.machine = world.assets()->load<corvalt::BossMachine>("data/bosses/stalker.json", ctx);
+                for (float x : {-4.0f, 0.0f, 4.0f}) {
+                    eng::GameObject& wp = world.createObject("WP");
+                    wp.transform().setPosition({x, 0, 0});  // the night starts at the middle one
+                    sc.wayPointList.emplace_back(&wp);
+                }
+                eng::GameObject& hurt = world.createObject("Hurtbox", &b);
+                hurt.setLayer(hurtLayer);
+                auto& capsule = hurt.addComponent<eng::CapsuleCollider>();
+                capsule.radius = 0.4f;
+                capsule.setTrigger(true);
+                bosses.push_back(&sc);
             }
             eng::GameObject& o = world.createObject("Dynamite");
             o.setLayer(5);
@@ -55,11 +65,13 @@ protected:
             auto& box = o.addComponent<eng::BoxCollider>();
             box.size = {3, 3, 3};
             box.setTrigger(true);
+            o.addComponent<eng::Rigidbody>().isKinematic = true;  // so the trigger reports the bosses
             blast = &o.addComponent<Dinamita>();
         });
         ASSERT_TRUE(w.load("Blast"));
         w.services().tracer.enable("tools");
     }
+    static bool knockedOut(const StateController* b) { return !b->aiActive && b->currentState == b->stCinema; }
     int lines(const std::string& text) {
         int n = 0;
         for (const auto& l : w.logged().lines())
@@ -99,30 +111,28 @@ TEST_F(DinamitaTest, OneBlastKnocksOutOneBossAndNeverAnAttackingOneLater) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        bosses.clear();
         build(c.bosses);
-        bosses[0]->attacking = c.firstAttacking;
+        w.stepSeconds(0.2);
+        if (c.firstAttacking) bosses[0]->currentState = bosses[0]->stAttack;
         blast->gameObject().setActive(true);
         w.stepSeconds(0.3);
-        bosses[0]->attacking = false;
+        // The attack over, the boss is still in the blast: it is not tried again.
+        if (c.firstAttacking) bosses[0]->currentState = bosses[0]->stPatrol;
         w.stepSeconds(0.5);
-        int out = 0, calls = 0;
-        for (FakeBoss* b : bosses) {
-            out += b->knockedOut ? 1 : 0;
-            calls += b->calls;
-        }
+        int out = 0;
+        for (const StateController* b : bosses) out += knockedOut(b) ? 1 : 0;
         EXPECT_EQ(out, c.knockedOut);
-        EXPECT_EQ(calls, 1) << "the flag is set before the call";
         EXPECT_TRUE(blast->matado);
         EXPECT_GE(lines("matando al boss"), 1);
     }
 }
 
-TEST_F(DinamitaTest, OnlyTheBossLayerCountsAndAnObjectWithoutAControllerLeavesTheBlastFree) {
+TEST_F(DinamitaTest, OnlyTheBossLayerCounts) {
     build(1, 3);
+    w.stepSeconds(0.2);
     blast->gameObject().setActive(true);
     w.stepSeconds(0.6);
-    EXPECT_EQ(bosses[0]->calls, 0);
+    EXPECT_FALSE(knockedOut(bosses[0]));
     EXPECT_FALSE(blast->matado);
 }
 
