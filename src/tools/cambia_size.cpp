@@ -39,7 +39,11 @@ void CambiaSize::onEnable() { mibox = eng::Ref<eng::BoxCollider>(getComponent<en
 
 void CambiaSize::setScale(float s) { transform().setLocalScale({s, s, s}); }
 
-void CambiaSize::PickSize() { setScale(pickSize); }
+void CambiaSize::PickSize() {
+    setScale(pickSize);
+    // A doll a hunter stood at lost its box; taken up again, it has it back.
+    if (eng::BoxCollider* box = mibox.get()) box->setEnabled(true);
+}
 
 void CambiaSize::DropSize() {
     startSequence("DropSize", dropSequence());
