@@ -430,6 +430,9 @@ eng::Sequence EnemyAI::VamosExplosion() {
 // ---- floor changes -------------------------------------------------------------------
 
 void EnemyAI::changeFloor(bool up) {
+    // A mark touched again on the way (the flight starts inside it) must not
+    // start the flight over from wherever the hunter is.
+    if (isSequenceRunning("Abrete")) return;
     eng::GameObject* dest = (up ? destPiso1 : destPiso0).get();
     if (!dest) {
         log().warning("EnemyAI:: " + gameObject().name() + ": " + (up ? "destPiso1" : "destPiso0") +
