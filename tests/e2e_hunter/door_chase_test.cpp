@@ -62,9 +62,7 @@ TEST(SewerDoorChase, AHunterChasingThePlayerThroughAClosedDoorOpensIt) {
     eng::GameObject* player = w->find("ControlPlayer");
     ASSERT_TRUE(h && player);
     EnemyAI* hunter = h->getComponent<EnemyAI>();
-    // Contacts need a body on one side: the hunter's capsule rides a
-    // kinematic one.
-    h->addComponent<eng::Rigidbody>().isKinematic = true;
+    ASSERT_NE(h->getComponent<eng::Rigidbody>(), nullptr) << "the doorway's trigger reports the hunter's body";
     player->transform().setPosition({0, 1, 21});
     hunter->agent->warp({0, 0, 10});
     hunter->transform().setRotation(eng::identityQuat());
