@@ -45,19 +45,19 @@ void Dinamita::onTriggerStay(eng::Collider& other) {
 
 void Dinamita::tryBoss(eng::Collider& other) {
     if (matado) return;
-    eng::GameObject& boss = other.gameObject();
+    eng::GameObject& part = other.gameObject();
     // Set before the call: a boss that shrugs the blast off (attacking) is
     // not knocked out by it later, nor is a second boss.
     matado = true;
-    StBoss = eng::Ref<eng::GameObject>(&boss);
-    if (!toolslinks::knockOutBoss(boss)) {
+    eng::GameObject* boss = toolslinks::knockOutBoss(part);
+    if (!boss) {
         // Not part of a state-machine boss: the blast stays free for one.
         matado = false;
-        StBoss = {};
-        log().info("Dinamita:: '" + boss.name() + "' has no state controller to knock out");
+        log().info("Dinamita:: '" + part.name() + "' has no state controller to knock out");
         return;
     }
-    eng::trace(world().services(), "tools", gameObject().name() + " knocks out " + boss.name());
+    StBoss = eng::Ref<eng::GameObject>(boss);
+    eng::trace(world().services(), "tools", gameObject().name() + " knocks out " + boss->name());
 }
 
 }  // namespace corvalt

@@ -95,11 +95,11 @@ eng::Image* lureImage() {
     return hud ? hud->lureImg.get() : nullptr;
 }
 
-bool knockOutBoss(eng::GameObject& part) {
+eng::GameObject* knockOutBoss(eng::GameObject& part) {
     StateController* boss = part.getComponentInParent<StateController>();
-    if (!boss) return false;
+    if (!boss) return nullptr;
     boss->KoDinamita();
-    return true;
+    return &boss->gameObject();
 }
 
 }  // namespace corvalt::toolslinks

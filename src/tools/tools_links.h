@@ -63,8 +63,9 @@ void allowPickup(eng::GameObject& object);
 eng::Image* lureImage();
 
 // ---- the state-machine bosses ----
-// Knocks out the boss `part` belongs to (on it or above it); false when it
-// belongs to none. An attacking boss shrugs it off, but was still found.
-bool knockOutBoss(eng::GameObject& part);
+// Knocks out the boss `part` belongs to (on it or above it) and answers
+// the boss's object; none when it belongs to no boss. An attacking boss
+// shrugs it off, but was still found.
+eng::GameObject* knockOutBoss(eng::GameObject& part);
 
 }  // namespace corvalt::toolslinks
