@@ -318,6 +318,9 @@ TEST_F(ReactionsTest, AMarkedSpotFliesTheHunterToTheOtherFloor) {
     const float half = glm::length(hunterPos() - Vec3{3, 1, 3});
     EXPECT_GT(half, 0.5f);
     EXPECT_LT(half, glm::length(Vec3{3, 0, 3}) - 0.5f) << "on its way";
+    // Touching the mark again on the way does not start the flight over.
+    hunter->onTriggerEnter(*mark->getComponent<eng::BoxCollider>());
+    EXPECT_EQ(lines("flies up a floor"), 1);
     w.stepSeconds(1.5);
     EXPECT_LT(glm::length(hunterPos() - Vec3{3, 1, 3}), 0.05f);
     EXPECT_TRUE(hunter->agent->isStopped);
