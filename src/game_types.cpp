@@ -8,6 +8,7 @@
 #include "game/register.h"
 #include "input/register.h"
 #include "interaction/register.h"
+#include "missions/register.h"
 #include "npc/register.h"
 #include "player/register.h"
 #include "services/register.h"
@@ -30,6 +31,7 @@ void registerGameTypes(eng::TypeRegistry& registry) {
     registerEffectsTypes(registry);
     registerServicesTypes(registry);
     registerNpcTypes(registry);
+    registerMissionTypes(registry);
 }
 
 }  // namespace corvalt

@@ -118,14 +118,14 @@ TEST(AgeDialogTest, ShownOnTheFirstLaunchOnly) {
         a.ads->SetAge();
         EXPECT_FALSE(a.dialog->activeSelf());
         EXPECT_EQ(SavedKeys(w.world()).get(keys::Edad), 1);
-        EXPECT_TRUE(w.services().ads.initialised());
-        EXPECT_TRUE(w.services().ads.privacy().consentGiven);
+        EXPECT_FALSE(w.services().ads.initialised())
+            << "the answer gives no consent: the ads service, which nothing needs, stays off";
     }
     {
         TestWorld w;
         AgeDialog a(w, true);
-        EXPECT_FALSE(a.dialog->activeSelf());
-        EXPECT_TRUE(w.services().ads.initialised()) << "a confirmed age starts the service at once";
+        EXPECT_FALSE(a.dialog->activeSelf()) << "a confirmed age is not asked again";
+        EXPECT_FALSE(w.services().ads.initialised());
     }
 }
 
@@ -144,7 +144,7 @@ TEST(AgeDialogTest, TheTemplatesDialogAsksAndConfirms) {
     manager->child("CanvasEdad/Panel/Confirmar")->getComponent<eng::Button>()->press();
     EXPECT_FALSE(dialog->activeSelf());
     EXPECT_EQ(SavedKeys(w.world()).get(keys::Edad), 1);
-    EXPECT_TRUE(w.services().ads.initialised());
+    EXPECT_FALSE(w.services().ads.initialised());
 }
 
 TEST(LinkButtons, OpenOnlyListedAddresses) {
