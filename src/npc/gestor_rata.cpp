@@ -14,6 +14,10 @@ void GestorRata::describe(eng::TypeBuilder<GestorRata>& t) {
         .op("PickRata", &GestorRata::PickRata);
 }
 
+void GestorRata::start() {
+    if (eng::Collider* cage = Jaula.get(); cage && !npclinks::runFlags().kernPeste) cage->setEnabled(false);
+}
+
 void GestorRata::FraseRat() {
     const npclinks::RunFlags run = npclinks::runFlags();
     havRata = run.haveMusRat;

@@ -18,6 +18,9 @@ class GestorRata : public GestorNPC {
 public:
     static void describe(eng::TypeBuilder<GestorRata>& t);
 
+    // The cage cannot be used before the kernel is taken.
+    void start() override;
+
     void FraseRat();
     // The player takes the rat.
     void PickRata();
