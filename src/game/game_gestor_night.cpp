@@ -139,6 +139,12 @@ void GameGestor::GetOneMore() {
 }
 
 void GameGestor::SiQuiereVideo() {
+    // The continue answers the one-more window: once it has closed (the
+    // continue granted, or refused) a late call asks for nothing.
+    if (!offerOpen()) {
+        log().info("GameGestor:: SiQuiereVideo with no one-more window open; nothing is asked");
+        return;
+    }
     // The continue is an offer of the ad manager, granted at once: the
     // level's AdsGestion resumes time, closes the menu and calls ContinuaVida.
     if (corvalt::AdsGestion* ads = offers()) ads->ShowContinue();

@@ -52,6 +52,34 @@ TEST_F(Offers, TheOneMoreWindowsContinueIsGrantedOnce) {
     w.step();
     EXPECT_EQ(count("todo bien"), 1);
     EXPECT_EQ(InstanceADS::Instance->premiosDados(), 1);
+    // Nor does a late call of the window's operation once it has closed.
+    director.SiQuiereVideo();
+    EXPECT_EQ(count("todo bien"), 1);
+    EXPECT_EQ(InstanceADS::Instance->premiosDados(), 1);
+}
+
+// The window's answers from the keyboard and the gamepad: the continue is
+// granted once however many presses follow.
+TEST_F(Offers, TheOneMoreWindowAnswersFromTheKeyboardAndTheGamepad) {
+    for (const char* input : {"Dialogue Yes", "Gamepad Dialogue Yes"}) {
+        SCOPED_TRACE(input);
+        GameGestor::Instance->GetOneMore();
+        const int before = InstanceADS::ensure(w.world()).premiosDados();
+        for (int presses = 0; presses < 3; ++presses) {
+            w.press(input);
+            w.step();
+            w.release(input);
+            w.step();
+        }
+        EXPECT_EQ(InstanceADS::Instance->premiosDados(), before + 1);
+        EXPECT_FALSE(GameGestor::Instance->windowAviso->activeSelf());
+    }
+}
+
+TEST_F(Offers, MoreMissionTimeWithNoMissionWaitingGrantsNothing) {
+    ads->ShowMasTiempo();
+    EXPECT_EQ(count("dale la cybnorg"), 1);
+    EXPECT_EQ(count("AdsGestion:: no mission waits for more time"), 1);
 }
 
 TEST_F(Offers, DartsOpenTheMenuAndAreGrantedInTheSameCall) {
