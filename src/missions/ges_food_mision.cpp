@@ -165,8 +165,10 @@ void GesFoodMision::FinOkCine() {
 
 void GesFoodMision::FinGame(bool extra) {
     // Once won, nothing loses the mission any more (a catch during the
-    // congratulation, a late fall).
-    if (ganada_) return;
+    // congratulation, a late fall); once lost, a second end of the same
+    // catch (a boss's kill ends twice) finds the panel up already.
+    if (ganada_ || perdida_) return;
+    perdida_ = true;
     stopAllSequences();
     jugando_ = false;
     show(btnaMnu, true);
@@ -201,6 +203,7 @@ void GesFoodMision::TengoMasTiempo() {
         return;
     }
     esperaTiempo_ = false;
+    perdida_ = false;
     iniciaCount = false;
     missionlinks::chaseMusic(false);
     show(btnaMnu, false);

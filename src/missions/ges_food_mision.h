@@ -94,6 +94,7 @@ private:
     eng::Ref<eng::GameObject> grupo_;
     bool jugando_ = false;
     bool ganada_ = false;
+    bool perdida_ = false;        // the failure panel is up
     bool ofertaAbierta_ = false;  // the extra-time button waits for an answer
     bool esperaTiempo_ = false;   // more time was asked for and not granted yet
 };
