@@ -8,6 +8,7 @@
 #include "game/register.h"
 #include "input/register.h"
 #include "interaction/register.h"
+#include "missions/register.h"
 #include "npc/register.h"
 #include "player/register.h"
 #include "services/register.h"
@@ -32,6 +33,7 @@ void registerGameTypes(eng::TypeRegistry& registry) {
     registerServicesTypes(registry);
     registerNpcTypes(registry);
     registerToolsTypes(registry);
+    registerMissionTypes(registry);
 }
 
 }  // namespace corvalt

@@ -10,10 +10,11 @@
 // It keeps nothing across scenes: the life count, the continue and the
 // capture flags live on the level switcher, which it reads and writes.
 //
-// The offers go through the level's AdsGestion (misAds). The state-machine
-// bosses, the shooting boss, the rating prompt and the Terminus panel are
-// plain object references here; what they would be asked to do is logged
-// (see the module page).
+// The offers go through the level's AdsGestion (misAds); the state-machine
+// bosses and the food mission through the game's seam (game_links). The
+// shooting boss, the rating prompt and the Terminus panel are plain object
+// references here; what they would be asked to do is logged (see the module
+// page).
 
 #include <string>
 #include <vector>
@@ -36,7 +37,6 @@ class SimpleCamController;
 class GesTimeLine;
 class GesSwitchLV;
 class PlayerStart;
-class StateController;
 class AdsGestion;
 }  // namespace corvalt
 class GestorCutScn;
@@ -251,8 +251,6 @@ public:
     eng::Ref<eng::GameObject> btnLanzaRat;  // "DameRata"
 
 private:
-    // The state controller of a boss reference (on it or below it), null without one.
-    static corvalt::StateController* bossOf(const eng::Ref<eng::GameObject>& boss);
     std::string translate(const std::string& key) const;
     void showMessage(const std::string& text, bool hideVideoButton);
     void setDayLine(const std::string& text);

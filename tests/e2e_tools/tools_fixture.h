@@ -32,6 +32,9 @@ protected:
     // Arrives at `scene` and waits until the arrival has let the player go.
     void arrive(const std::string& scene, int arrivalCinematic) {
         SavedKeys(w.world()).set(keys::Dificil, 2);
+        // A returning player: the first launch's age question, modal over
+        // every scene, has been answered.
+        SavedKeys(w.world()).set(keys::Edad, 1);
         w.services().tracer.enable("all");
         ASSERT_TRUE(w.load("0Carga"));
         w.stepSeconds(1.5);
