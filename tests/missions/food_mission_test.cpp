@@ -11,9 +11,11 @@
 #include <functional>
 #include <string>
 
+#include "cinematics/simple_cam_controller.h"
 #include "enemies/ctrl_jumpscare.h"
 #include "enemies/state_controller.h"
 #include "engine/physics/character_controller.h"
+#include "engine/render/components.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -241,6 +243,9 @@ TEST_F(FoodMission, TheBossCatchLosesItWithoutTheOfferOrACapture) {
     EXPECT_FALSE(offer());
     EXPECT_TRUE(menuButton());
     EXPECT_TRUE(traced("failure panel"));
+    const eng::Camera* cam = SimpleCamController::instance()->camera();
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 60.0f) << "the kill's lens is put back";
+    EXPECT_FLOAT_EQ(cam->nearClipPlane, 0.1f);
     w.stepSeconds(10);
     EXPECT_EQ(w->activeScene().name(), "4StFood");
     EXPECT_FALSE(w.logged().contains("nos capturan"));
