@@ -55,23 +55,25 @@ TEST(MenuScreenshot, TheStartAndSettingsScreensInBothLanguagesAndShapes) {
     struct Shape {
         std::string size;
         int w, h;
-        std::string settingsTap;               // bottom-left origin
+        std::string ageTap, settingsTap;       // bottom-left origin
         std::array<int, 2> play, back;         // a point inside each button, top-left origin
     };
-    for (const Shape& s : {Shape{"1280x720", 1280, 720, "640 130", {500, 432}, {820, 580}},
-                           Shape{"720x1280", 720, 1280, "360 233", {280, 768}, {460, 763}}}) {
+    for (const Shape& s : {Shape{"1280x720", 1280, 720, "640 245", "640 130", {500, 432}, {820, 580}},
+                           Shape{"720x1280", 720, 1280, "360 575", "360 233", {280, 768}, {460, 763}}}) {
         std::vector<Picture> pictures;
         for (const char* language : {"English", "Spanish"}) {
             const fs::path data = dir / language;
             fs::create_directories(data);
             std::ofstream(data / "language") << language << "\n";
-            std::ofstream(dir / "settings.txt") << "time 3.0 click " << s.settingsTap << "\n";
+            // The first launch's age question, confirmed; then (for the settings) their button.
+            std::ofstream(dir / "main.txt") << "time 2.0 click " << s.ageTap << "\n";
+            std::ofstream(dir / "settings.txt") << "time 2.0 click " << s.ageTap << "\ntime 3.0 click " << s.settingsTap << "\n";
             for (const bool settings : {false, true}) {
                 const fs::path png = dir / (std::string(language) + (settings ? "_settings" : "_main") + ".png");
                 const CommandResult r = runCommand(
                     std::string("SDL_VIDEODRIVER=offscreen ") + CORVALT_BINARY + " run --root " + CORVALT_SOURCE_ROOT +
                     " --scene 0Carga --frames 300 --size " + s.size + " --data-dir " + data.string() +
-                    (settings ? " --script " + (dir / "settings.txt").string() : std::string()) + " --screenshot " +
+                    " --script " + (dir / (settings ? "settings.txt" : "main.txt")).string() + " --screenshot " +
                     png.string());
                 if (r.status == 3) GTEST_SKIP() << "no GL context on the offscreen surface: " << r.out;
                 ASSERT_EQ(r.status, 0) << r.out;

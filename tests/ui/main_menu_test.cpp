@@ -38,6 +38,8 @@ const std::string kGallery = kBoardScreen + "/Gallery";
 struct Menu {
     explicit Menu(eng::Vec2 screen = {1280, 720}) {
         w.input().setScreenSize(screen);
+        // The first launch's age question was answered in an earlier run.
+        saved().set(keys::Edad, 1);
     }
     bool until(const std::function<bool()>& done, double seconds) {
         for (int frames = static_cast<int>(seconds * 60.0); frames > 0; --frames) {
