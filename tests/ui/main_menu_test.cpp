@@ -387,6 +387,32 @@ TEST(MainMenu, TheSettingsWorkWithTheKeyboardAloneAndWithThePadAlone) {
     }
 }
 
+// Open, the daily reward is a window of its own: the start screen around it
+// takes no finger and no key until it is closed.
+TEST(MainMenu, TheOpenDailyRewardKeepsTheStartScreenOutOfReach) {
+    Menu m;
+    m.open();
+    const eng::Vec2 play = m.centre(kMain + "/NewGameButton");
+    const eng::Vec2 settings = m.centre(kMain + "/SettingsButton");
+    // Below the reward's panel, which covers the middle of the screen.
+    const eng::Vec2 quit = m.centre(kMain + "/QuitGameButton");
+    m.tap(kMain + "/DailyButton");
+    const std::string reward = kCanvas + "/DailyReward";
+    ASSERT_TRUE(m.appears(reward));
+    for (const eng::Vec2 p : {play, settings, quit}) {
+        m.tapAt(p);
+        m.w.step(30);
+        EXPECT_EQ(m.w->activeScene().name(), "1Menu");
+        EXPECT_FALSE(m.w->app().quitRequested) << "the quit button under the window";
+        EXPECT_TRUE(m.shown(reward)) << "a tap outside its panel leaves it open";
+        EXPECT_FALSE(m.shown(kSettings));
+    }
+    m.tap(reward + "/Panel/Cerrar");
+    ASSERT_TRUE(m.until([&] { return !m.shown(reward) && m.at(reward).getComponent<eng::CanvasGroup>()->alpha < 0.01f; }, 2));
+    m.tapAt(settings);
+    EXPECT_TRUE(m.appears(kSettings)) << "closed, it no longer stands in the way";
+}
+
 TEST(MainMenu, TheDailyRewardOpensAndClosesWithTheKeyboardAlone) {
     for (const bool pad : {false, true}) {
         SCOPED_TRACE(pad ? "gamepad" : "keyboard");
