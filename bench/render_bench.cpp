@@ -5,13 +5,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <vector>
+#include <filesystem>
 #include <sstream>
 
 #include "app/gl.h"
 #include "app/gl_renderer.h"
 #include "app/runner.h"
 #include "app/windowed_game.h"
+#include "effects/quita_light_beam.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/world.h"
 
@@ -47,5 +54,102 @@ void BM_SandboxFrame(benchmark::State& state) {
     state.SetLabel(draw ? "1280x720 drawn" : "step only");
 }
 BENCHMARK(BM_SandboxFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// The sewer's first view after its arrival cinematic, drawn at 1280 x 720
+// on the software renderer: the frame a phone's weak GPU stands in for.
+struct SewerView {
+    std::ostringstream log;
+    std::unique_ptr<corvalt::app::WindowedGame> game;
+
+    // False, with the reason in `log`, without a GL context.
+    bool start() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        corvalt::app::RunOptions o = sandbox();
+        o.scene = "2StSewer";
+        o.dataDir = (std::filesystem::temp_directory_path() / "corvalt_bench_sewer").string();
+        game = std::make_unique<corvalt::app::WindowedGame>(o, log);
+        if (game->start(/*allowOffscreen=*/true, /*vsync=*/false) != 0) return false;
+        // Past the arrival (its cinematic and the fade from black) undrawn.
+        auto* rs = game->world().system<eng::RenderSystem>();
+        rs->setBackend(nullptr);
+        for (int i = 0; i < 16 * 60; ++i) game->frame(1.0f / 60.0f);
+        rs->setBackend(&game->renderer());
+        return true;
+    }
+    // -1 the flat look, 0..2 the quality levels; `extraLights` the saved
+    // "fxluces". The level's light-effect switches hear of it as they do
+    // from the settings screen, so particles follow the level.
+    void look(int level, int extraLights = 0) {
+        game->renderer().setLook(level < 0 ? corvalt::app::GlRenderer::Look::Flat
+                                            : corvalt::app::GlRenderer::Look::Quality);
+        if (auto* prefs = game->world().services().prefs) {
+            prefs->setInt("Calidad", std::max(level, 0));
+            prefs->setInt("fxluces", extraLights);
+        }
+        for (QuitaLightBeam* sw : game->world().findObjectsOfType<QuitaLightBeam>(true)) sw->Cambiado();
+    }
+    void frame() {
+        game->frame(1.0f / 60.0f);
+        glFinish();
+    }
+};
+
+void BM_SewerWindowedFrame(benchmark::State& state) {
+    SewerView view;
+    if (!view.start()) {
+        state.SkipWithError(("no GL: " + view.log.str()).c_str());
+        return;
+    }
+    const int level = static_cast<int>(state.range(0));
+    view.look(level);
+    for (int i = 0; i < 10; ++i) view.frame();  // first uploads and generated textures
+    for (auto _ : state) view.frame();
+    state.counters["draw_calls"] = view.game->renderer().drawCalls();
+    state.SetLabel(level < 0 ? "flat baseline" : "Calidad " + std::to_string(level));
+}
+// -1: the flat look, no textures, shadows or effects; 0..2 the quality levels.
+BENCHMARK(BM_SewerWindowedFrame)->DenseRange(-1, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same view drawn at every level in turn, frame after frame, so each
+// level's cost and its ratio to the flat baseline come from the same
+// seconds of a machine whose load changes (medians of the frames). The
+// argument is the saved "fxluces": 0 (the default) or 1 (beams and dust).
+void BM_SewerWindowedLooks(benchmark::State& state) {
+    SewerView view;
+    if (!view.start()) {
+        state.SkipWithError(("no GL: " + view.log.str()).c_str());
+        return;
+    }
+    const int extraLights = static_cast<int>(state.range(0));
+    constexpr int kLevels = 4;  // flat, 0, 1, 2
+    for (int level = -1; level <= 2; ++level) {
+        view.look(level, extraLights);
+        for (int i = 0; i < 5; ++i) view.frame();
+    }
+    std::vector<double> ms[kLevels];
+    for (auto _ : state)
+        for (int level = -1; level <= 2; ++level) {
+            view.look(level, extraLights);
+            const auto t0 = std::chrono::steady_clock::now();
+            view.frame();
+            ms[level + 1].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+    double median[kLevels];
+    for (int i = 0; i < kLevels; ++i) {
+        std::sort(ms[i].begin(), ms[i].end());
+        median[i] = ms[i].empty() ? 0 : ms[i][ms[i].size() / 2];
+    }
+    const char* names[kLevels] = {"flat_ms", "q0_ms", "q1_ms", "q2_ms"};
+    for (int i = 0; i < kLevels; ++i) state.counters[names[i]] = median[i];
+    if (median[0] > 0)
+        for (int i = 1; i < kLevels; ++i) state.counters["q" + std::to_string(i - 1) + "_x"] = median[i] / median[0];
+    state.SetLabel(extraLights ? "medians, fxluces 1; q*_x = level / flat" : "medians; q*_x = level / flat");
+}
+BENCHMARK(BM_SewerWindowedLooks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
 
 }  // namespace

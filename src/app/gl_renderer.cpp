@@ -4,12 +4,20 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/prefs/preferences.h"
+#include "engine/render/procedural.h"
+#include "game/saved_keys.h"
 #include "engine/render/components.h"
+#include "engine/render/light_beam.h"
+#include "engine/render/particles.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/world.h"
 
@@ -34,14 +42,35 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec2 uUvOffset;
 uniform vec2 uUvScale;
+uniform bool uWorldUv;
+uniform float uTileScale;
+uniform mat4 uShadowMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#ifdef SHADOW
+out vec4 vShadow;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
+#ifdef TEXTURED
+    if (uWorldUv) {
+        // Generated surfaces tile by position, so a long wall and a small
+        // crate show texels of the same size.
+        vec3 n = abs(normalize(vNormal));
+        vec2 p = (n.x > n.y && n.x > n.z) ? w.zy : (n.y > n.z ? w.xz : w.xy);
+        vUv = p / uTileScale + uUvOffset;
+    } else {
+        vUv = aUv * uUvScale + uUvOffset;
+    }
+#else
     vUv = aUv * uUvScale + uUvOffset;
+#endif
+#ifdef SHADOW
+    vShadow = uShadowMat * w;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -50,8 +79,16 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+#ifdef SHADOW
+in vec4 vShadow;
+#endif
 out vec4 fragColor;
 uniform sampler2D uTex;
+uniform sampler2D uNormalTex;
+uniform sampler2DShadow uShadowMap;
+uniform bool uBump;
+uniform bool uShadow;
+uniform int uKeyIndex;  // the shadowed light: a point index, 8 + a spot index, or -1
 uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform bool uUnlit;
@@ -62,42 +99,96 @@ uniform vec3 uDirColor;
 uniform int uPointCount;
 uniform vec3 uPointPos[8];
 uniform vec3 uPointColor[8];
-uniform float uPointRange[8];
+uniform float uPointInvRange[8];  // 1 / range
 uniform int uSpotCount;
 uniform vec3 uSpotPos[4];
 uniform vec3 uSpotDir[4];
 uniform vec3 uSpotColor[4];
-uniform float uSpotRange[4];
+uniform float uSpotInvRange[4];
 uniform float uSpotCos[4];
 uniform bool uFog;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform vec3 uCameraPos;
-float falloff(float d, float range) {
-    float a = clamp(1.0 - d / max(range, 0.0001), 0.0, 1.0);
+// From the squared distance and its inverse square root: a light costs
+// no division and no square root of its own.
+float falloff(float d2, float invD, float invRange) {
+    // The softer curve keeps a room's middle lit and still leaves its
+    // corners dark; the flat look keeps the old one.
+#ifdef TEXTURED
+    float a = clamp(1.0 - d2 * invRange * invRange, 0.0, 1.0);
+#else
+    float a = clamp(1.0 - d2 * invD * invRange, 0.0, 1.0);
+#endif
     return a * a;
 }
+#ifdef BUMP
+// The relief of the normal map, in a frame built from the screen-space
+// derivatives, so meshes need no tangents.
+vec3 bumped(vec3 n) {
+    vec3 dp1 = dFdx(vWorld), dp2 = dFdy(vWorld);
+    vec2 duv1 = dFdx(vUv), duv2 = dFdy(vUv);
+    vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
+    vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+    vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+    float m = max(dot(t, t), dot(b, b));
+    if (m < 1e-12) return n;
+    float inv = inversesqrt(m);
+    vec3 tn = texture(uNormalTex, vUv).xyz * 2.0 - 1.0;
+    return normalize(mat3(t * inv, b * inv, n) * tn);
+}
+#endif
+#ifdef SHADOW
+float lit() {
+    if (!uShadow || vShadow.w <= 0.0) return 1.0;
+    vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    // One compare: of one texel at the middle level (hard edges), of four
+    // blended at the highest, where the map is filtered linearly.
+    return texture(uShadowMap, s);
+}
+#endif
 void main() {
+#ifdef NO_TEXTURE
+    vec4 base = uColor;
+#else
     vec4 base = uColor * texture(uTex, vUv);
+#endif
     vec3 c;
     if (uUnlit) {
         c = base.rgb + uEmissive;
     } else {
         vec3 n = normalize(vNormal);
         if (uDoubleSided && !gl_FrontFacing) n = -n;
+#ifdef BUMP
+        if (uBump) n = bumped(n);
+#endif
         vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
-        for (int i = 0; i < uPointCount; ++i) {
+        for (int i = 0; i < 8; ++i) {
+            if (i >= uPointCount) break;
             vec3 L = uPointPos[i] - vWorld;
-            float d = length(L);
-            light += uPointColor[i] * max(dot(n, L / max(d, 0.0001)), 0.0) * falloff(d, uPointRange[i]);
+            float d2 = max(dot(L, L), 1e-8);
+            float invD = inversesqrt(d2);
+            vec3 add = uPointColor[i] * (max(dot(n, L), 0.0) * invD * falloff(d2, invD, uPointInvRange[i]));
+#ifdef SHADOW
+            // Only where the key light reaches: the lookup is a good part of a pixel's cost.
+            if (i == uKeyIndex && add.r + add.g + add.b > 0.0) add *= lit();
+#endif
+            light += add;
         }
-        for (int i = 0; i < uSpotCount; ++i) {
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uSpotCount) break;
             vec3 L = uSpotPos[i] - vWorld;
-            float d = length(L);
-            vec3 l = L / max(d, 0.0001);
+            float d2 = max(dot(L, L), 1e-8);
+            float invD = inversesqrt(d2);
+            vec3 l = L * invD;
             float cone = smoothstep(uSpotCos[i], mix(uSpotCos[i], 1.0, 0.25), dot(-l, uSpotDir[i]));
-            light += uSpotColor[i] * max(dot(n, l), 0.0) * falloff(d, uSpotRange[i]) * cone;
+            vec3 add = uSpotColor[i] * (max(dot(n, l), 0.0) * falloff(d2, invD, uSpotInvRange[i]) * cone);
+#ifdef SHADOW
+            if (i + 8 == uKeyIndex && add.r + add.g + add.b > 0.0) add *= lit();
+#endif
+            light += add;
         }
         c = base.rgb * light + uEmissive;
     }
@@ -107,6 +198,145 @@ void main() {
         c = mix(uFogColor, c, f);
     }
     fragColor = vec4(c, base.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMvp;
+void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The replacement look: every surface in one colour, added up, so what is
+// drawn over and over shows brightest.
+const char* kSolidFragment = R"(#version 330 core
+out vec4 fragColor;
+uniform vec4 uColor;
+void main() { fragColor = uColor; }
+)";
+
+// A triangle covering the screen, from the vertex index alone.
+const char* kScreenVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The end of the chain: the scene, its glow added back, the corners
+// darkened and a film's grain that moves each frame. Without a glow or a
+// blur there is no scene to read: the same vignette and grain are blended
+// over the frame where it was drawn (OVERLAY), which spares a software
+// renderer a whole copy of the picture.
+const char* kPostFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform float uVignette;
+uniform float uGrain;
+uniform uint uSeed;
+// An integer hash of the pixel and the frame: far cheaper than sin() on a
+// software renderer, and as even.
+float grain() {
+    uvec2 p = uvec2(gl_FragCoord.xy);
+    uint h = p.x * 1973u + p.y * 9277u + uSeed * 26699u;
+    h = (h ^ (h >> 15u)) * 0x2c1b3c6du;
+    h = (h ^ (h >> 12u)) * 0x297a2d39u;
+    h ^= h >> 15u;
+    return float(h & 0xffffu) * (1.0 / 65535.0) * uGrain;
+}
+float vignette() { return 1.0 - uVignette * smoothstep(0.35, 1.0, length(vUv - 0.5) * 1.41421); }
+#ifdef OVERLAY
+// Blended as source + destination × source alpha.
+void main() { fragColor = vec4(vec3(grain()), vignette()); }
+#else
+uniform sampler2D uScene;
+uniform sampler2D uGlow;
+uniform bool uGlowOn;
+uniform float uGlowIntensity;
+uniform float uBlur;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec3 c = texelFetch(uScene, p, 0).rgb;
+    if (uBlur > 0.0) {
+        ivec2 last = textureSize(uScene, 0) - 1;
+        vec3 b = texelFetch(uScene, min(p + ivec2(2, 0), last), 0).rgb + texelFetch(uScene, max(p - ivec2(2, 0), ivec2(0)), 0).rgb +
+                 texelFetch(uScene, min(p + ivec2(0, 2), last), 0).rgb + texelFetch(uScene, max(p - ivec2(0, 2), ivec2(0)), 0).rgb;
+        c = mix(c, b * 0.25, uBlur);
+    }
+    if (uGlowOn) c += texture(uGlow, vUv).rgb * uGlowIntensity;
+    fragColor = vec4(c * vignette() + grain(), 1.0);
+}
+#endif
+)";
+
+// Glow: what is brighter than the threshold, at a fraction of the size.
+const char* kBrightFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uSrc;
+uniform float uThreshold;
+void main() {
+    vec3 c = texture(uSrc, vUv).rgb;
+    fragColor = vec4(max(c - vec3(uThreshold), vec3(0.0)), 1.0);
+}
+)";
+
+const char* kBlurFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uSrc;
+uniform vec2 uStep;
+void main() {
+    vec3 c = texture(uSrc, vUv).rgb * 0.2270;
+    c += (texture(uSrc, vUv + uStep * 1.3846).rgb + texture(uSrc, vUv - uStep * 1.3846).rgb) * 0.3162;
+    c += (texture(uSrc, vUv + uStep * 3.2308).rgb + texture(uSrc, vUv - uStep * 3.2308).rgb) * 0.0703;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// A beam of light: an open cone added over the scene, bright at its start,
+// gone at its end, and soft where the eye looks along its side.
+const char* kBeamVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out float vAlong;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(uModel) * aNormal;
+    vAlong = aUv.y;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kBeamFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in float vAlong;
+out vec4 fragColor;
+uniform vec3 uColor;
+uniform vec3 uCameraPos;
+uniform bool uFog;
+uniform float uFogStart;
+uniform float uFogEnd;
+void main() {
+    vec3 v = normalize(uCameraPos - vWorld);
+    float facing = abs(dot(normalize(vNormal), v));
+    float fade = 1.0 - vAlong;
+    float a = fade * fade * facing * facing;
+    if (uFog) a *= clamp((uFogEnd - length(vWorld - uCameraPos)) / max(uFogEnd - uFogStart, 0.0001), 0.0, 1.0);
+    fragColor = vec4(uColor * a, 1.0);
 }
 )";
 
@@ -169,10 +399,18 @@ GLuint compile(GLenum type, const char* source, std::string* error) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string* error) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+// The source with `defines` after its #version line.
+std::string withDefines(const char* source, const char* defines) {
+    std::string s(source);
+    const std::size_t eol = s.find('\n');
+    return s.substr(0, eol + 1) + defines + s.substr(eol + 1);
+}
+
+GLuint link(const char* vs, const char* fs, std::string* error, const char* defines = "") {
+    const std::string vsrc = withDefines(vs, defines), fsrc = withDefines(fs, defines);
+    GLuint v = compile(GL_VERTEX_SHADER, vsrc.c_str(), error);
     if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fsrc.c_str(), error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -284,14 +522,6 @@ void Painter2D::clear() {
 
 // ---- GlRenderer -----------------------------------------------------------------
 
-GLint GlRenderer::Program::at(const char* name) {
-    auto it = uniforms.find(name);
-    if (it != uniforms.end()) return it->second;
-    const GLint loc = glGetUniformLocation(id, name);
-    uniforms.emplace(name, loc);
-    return loc;
-}
-
 GlRenderer::GlRenderer(eng::Log& log) : log_(log) {}
 
 GlRenderer::~GlRenderer() {
@@ -306,15 +536,72 @@ GlRenderer::~GlRenderer() {
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (spriteVao_) glDeleteVertexArrays(1, &spriteVao_);
     if (spriteVbo_) glDeleteBuffers(1, &spriteVbo_);
-    if (lit_.id) glDeleteProgram(lit_.id);
-    if (flat_.id) glDeleteProgram(flat_.id);
+    for (auto& [k, g] : generatedByKey_) {
+        glDeleteTextures(1, &g.albedo);
+        glDeleteTextures(1, &g.normal);
+    }
+    for (auto& [k, t] : texts_) {
+        glDeleteVertexArrays(1, &t.vao);
+        glDeleteBuffers(1, &t.vbo);
+    }
+    for (Target* t : {&scene_, &shadow_, &glowA_, &glowB_}) releaseTarget(*t);
+    if (postVao_) glDeleteVertexArrays(1, &postVao_);
+    for (auto& variant : litVariants_)
+        if (variant.program.id) glDeleteProgram(variant.program.id);
+    for (Program* p : {&flat_, &depth_, &post_, &overlay_, &glowBright_, &blur_, &beam_, &solid_})
+        if (p->id) glDeleteProgram(p->id);
+    if (dotTexture_) glDeleteTextures(1, &dotTexture_);
 }
 
 bool GlRenderer::init(std::string* error) {
-    lit_.id = link(kLitVertex, kLitFragment, error);
-    if (!lit_.id) return false;
+    // One lit program per look: code a level does not use is not in its
+    // shader at all (a software renderer pays for every branch it compiles).
+    const char* variants[kLitVariants] = {"", "#define TEXTURED 1\n", "#define TEXTURED 1\n#define SHADOW 1\n",
+                                          "#define NO_TEXTURE 1\n",
+                                          "#define TEXTURED 1\n#define BUMP 1\n#define SHADOW 1\n"};
+    for (int i = 0; i < kLitVariants; ++i) {
+        litVariants_[i].program.id = link(kLitVertex, kLitFragment, error, variants[i]);
+        if (!litVariants_[i].program.id) return false;
+    }
     flat_.id = link(kFlatVertex, kFlatFragment, error);
     if (!flat_.id) return false;
+    for (auto [prog, vs, fs] : {std::tuple{&depth_, kDepthVertex, kDepthFragment},
+                                std::tuple{&post_, kScreenVertex, kPostFragment},
+                                std::tuple{&glowBright_, kScreenVertex, kBrightFragment},
+                                std::tuple{&blur_, kScreenVertex, kBlurFragment}}) {
+        prog->id = link(vs, fs, error);
+        if (!prog->id) return false;
+    }
+    overlay_.id = link(kScreenVertex, kPostFragment, error, "#define OVERLAY 1\n");
+    if (!overlay_.id) return false;
+    solid_.id = link(kDepthVertex, kSolidFragment, error);
+    if (!solid_.id) return false;
+    solidMvp_ = solid_.at("uMvp");
+    solidColor_ = solid_.at("uColor");
+    beam_.id = link(kBeamVertex, kBeamFragment, error);
+    if (!beam_.id) return false;
+    beamU_ = {beam_.at("uModel"), beam_.at("uViewProj"), beam_.at("uColor"), beam_.at("uCameraPos"),
+              beam_.at("uFog"),   beam_.at("uFogStart"), beam_.at("uFogEnd")};
+    depthMvp_ = depth_.at("uMvp");
+    postU_ = {post_.at("uGlowOn"), post_.at("uGlowIntensity"), post_.at("uVignette"), post_.at("uGrain"),
+              post_.at("uBlur"), post_.at("uSeed")};
+    overlayU_ = {-1, -1, overlay_.at("uVignette"), overlay_.at("uGrain"), -1, overlay_.at("uSeed")};
+    brightThreshold_ = glowBright_.at("uThreshold");
+    blurStep_ = blur_.at("uStep");
+    glGenVertexArrays(1, &postVao_);
+    for (auto& variant : litVariants_) {
+        const Program& L = variant.program;
+        variant.u = {L.at("uModel"), L.at("uViewProj"), L.at("uNormalMat"), L.at("uUvOffset"), L.at("uUvScale"),
+                     L.at("uWorldUv"), L.at("uTileScale"), L.at("uTex"), L.at("uNormalTex"), L.at("uBump"), L.at("uColor"),
+                     L.at("uEmissive"), L.at("uUnlit"), L.at("uDoubleSided"), L.at("uAmbient"), L.at("uDirDir"),
+                     L.at("uDirColor"), L.at("uPointCount"), L.at("uPointPos"), L.at("uPointColor"), L.at("uPointInvRange"),
+                     L.at("uSpotCount"), L.at("uSpotPos"), L.at("uSpotDir"), L.at("uSpotColor"), L.at("uSpotInvRange"),
+                     L.at("uSpotCos"), L.at("uFog"), L.at("uFogColor"), L.at("uFogStart"), L.at("uFogEnd"),
+                     L.at("uCameraPos"), L.at("uShadow"), L.at("uShadowMap"), L.at("uShadowMat"), L.at("uKeyIndex")};
+    }
+    const Program& F = flat_;
+    flatU_ = {F.at("uMvp"),    F.at("uTex"),      F.at("uMode"),      F.at("uFog"),  F.at("uFogColor"),
+              F.at("uFogStart"), F.at("uFogEnd"), F.at("uCameraPos"), -1};
 
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -330,10 +617,38 @@ bool GlRenderer::init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    glUseProgram(lit_.id);
-    glUniform1i(lit_.at("uTex"), 0);
+    // A particle's sprite: a soft round dot, white, its alpha falling off to the rim.
+    constexpr int kDot = 32;
+    std::vector<std::uint8_t> dot(kDot * kDot * 4, 255);
+    for (int y = 0; y < kDot; ++y)
+        for (int x = 0; x < kDot; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / kDot * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kDot * 2 - 1;
+            const float r = std::clamp(1.0f - (dx * dx + dy * dy), 0.0f, 1.0f);
+            dot[static_cast<std::size_t>((y * kDot + x) * 4 + 3)] = static_cast<std::uint8_t>(r * r * 255.0f);
+        }
+    glGenTextures(1, &dotTexture_);
+    glBindTexture(GL_TEXTURE_2D, dotTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kDot, kDot, 0, GL_RGBA, GL_UNSIGNED_BYTE, dot.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    for (const auto& variant : litVariants_) {
+        glUseProgram(variant.program.id);
+        glUniform1i(variant.u.tex, 0);
+        glUniform1i(variant.u.normalTex, 1);
+        glUniform1i(variant.u.shadowMap, 2);
+    }
     glUseProgram(flat_.id);
-    glUniform1i(flat_.at("uTex"), 0);
+    glUniform1i(flatU_.tex, 0);
+    glUseProgram(post_.id);
+    glUniform1i(post_.at("uScene"), 0);
+    glUniform1i(post_.at("uGlow"), 1);
+    for (Program* p : {&glowBright_, &blur_}) {
+        glUseProgram(p->id);
+        glUniform1i(p->at("uSrc"), 0);
+    }
     glUseProgram(0);
     return true;
 }
@@ -448,17 +763,50 @@ void GlRenderer::sweepMeshes() {
 struct GlRenderer::LightSet {
     Vec3 dirDir{0, -1, 0};
     Vec3 dirColor{0, 0, 0};
-    int points = 0;
-    Vec3 pointPos[kMaxPoint]{};
-    Vec3 pointColor[kMaxPoint]{};
-    float pointRange[kMaxPoint]{};
-    int spots = 0;
-    Vec3 spotPos[kMaxSpot]{};
-    Vec3 spotDir[kMaxSpot]{};
-    Vec3 spotColor[kMaxSpot]{};
-    float spotRange[kMaxSpot]{};
-    float spotCos[kMaxSpot]{};
+    struct One {
+        const eng::Light* light;
+        Vec3 pos, dir, color;
+        float range, cosHalf;
+    };
+    std::vector<One> points, spots;  // nearest the main camera first
+    const eng::Light* key = nullptr;  // the shadowed one, when the shadow map is drawn
+    Mat4 shadowMat{1.0f};
 };
+
+namespace {
+
+bool sphereTouches(const eng::Aabb& b, Vec3 c, float r) {
+    const Vec3 q = glm::clamp(c, b.min, b.max);
+    return glm::dot(q - c, q - c) <= r * r;
+}
+
+// Within this, the key light is chosen from the lights flagged for shadows.
+constexpr int kShadowSize = 1024;
+// Generated textures, square: the fixed middle quality.
+constexpr int kGeneratedSize = 256;
+
+std::string generatorKey(const eng::TextureGenerator& g) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%s|%d|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f|%.3f|%.3f", g.pattern.c_str(), g.seed,
+                  g.dark.x, g.dark.y, g.dark.z, g.light.x, g.light.y, g.light.z, g.accent.x, g.accent.y, g.accent.z, g.wear,
+                  g.bump);
+    return buf;
+}
+
+GLuint uploadRgba(const std::vector<std::uint8_t>& px, int size) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return t;
+}
+
+}  // namespace
 
 void GlRenderer::worldLine(Vec3 a, Vec3 b, Vec4 c) {
     lines_.insert(lines_.end(), {a.x, a.y, a.z, 0, 0, c.x, c.y, c.z, c.w, b.x, b.y, b.z, 0, 0, c.x, c.y, c.z, c.w});
@@ -466,20 +814,33 @@ void GlRenderer::worldLine(Vec3 a, Vec3 b, Vec4 c) {
 
 void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
     drawCalls_ = 0;
-    if (++frames_ % 600 == 0) sweepMeshes();
+    if (++frames_ % 600 == 0) {
+        sweepMeshes();
+        sweepText();
+    }
+    if (look_ == Look::Flat) {
+        quality_ = -1;
+    } else {
+        // The saved choice first (it changes the picture the moment it is
+        // saved); without one the level the window handed over from the
+        // program's settings; without that the saved key's default, the
+        // lowest level (the renderer's own default where nothing is saved).
+        const eng::Preferences* prefs = world.services().prefs;
+        const int fallback = switchedQuality_ >= 0 ? switchedQuality_ : prefs ? 0 : defaultQuality_;
+        quality_ = std::clamp(prefs && prefs->hasKey(corvalt::keys::Calidad.name)
+                                  ? prefs->getInt(corvalt::keys::Calidad.name, fallback)
+                                  : fallback,
+                              0, 2);
+    }
     const eng::RenderSettings& s = system.settings();
-    frameTarget_.begin(width_, height_, samples_);
-    glViewport(0, 0, width_, height_);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(s.clearColor.x, s.clearColor.y, s.clearColor.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Multisampling draws the frame into its own target; "the window" below
+    // is that target's framebuffer.
+    windowFbo_ = frameTarget_.begin(width_, height_, samples_);
+    frameVariant_ = quality_ < 0 ? 0 : quality_ == 0 ? 1 : quality_ == 1 ? 2 : 4;
 
-    // The lights nearest the main camera, when there are more than the shader takes.
     LightSet lights;
     const eng::Camera* main = system.mainCamera();
     const Vec3 eye = main ? main->transform().position() : Vec3(0);
-    std::vector<const eng::Light*> points, spots;
     float brightest = -1;
     for (const eng::Light* l : system.lights()) {
         if (l->type == eng::LightType::Directional) {
@@ -488,31 +849,39 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
                 lights.dirDir = glm::normalize(l->transform().forward());
                 lights.dirColor = Vec3(l->color) * l->intensity;
             }
-        } else {
-            (l->type == eng::LightType::Point ? points : spots).push_back(l);
+            continue;
         }
+        LightSet::One one{l, l->transform().position(), glm::normalize(l->transform().forward()),
+                          Vec3(l->color) * l->intensity, l->range,
+                          std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * eng::kDeg2Rad)};
+        (l->type == eng::LightType::Point ? lights.points : lights.spots).push_back(one);
     }
-    const auto nearer = [&eye](const eng::Light* a, const eng::Light* b) {
-        return glm::distance(a->transform().position(), eye) < glm::distance(b->transform().position(), eye);
+    const auto nearer = [&eye](const LightSet::One& a, const LightSet::One& b) {
+        return glm::distance(a.pos, eye) < glm::distance(b.pos, eye);
     };
-    std::stable_sort(points.begin(), points.end(), nearer);
-    std::stable_sort(spots.begin(), spots.end(), nearer);
-    for (const eng::Light* l : points) {
-        if (lights.points == kMaxPoint) break;
-        const int i = lights.points++;
-        lights.pointPos[i] = l->transform().position();
-        lights.pointColor[i] = Vec3(l->color) * l->intensity;
-        lights.pointRange[i] = l->range;
+    std::stable_sort(lights.points.begin(), lights.points.end(), nearer);
+    std::stable_sort(lights.spots.begin(), lights.spots.end(), nearer);
+
+    // Particles are made and moved only where they are drawn: from the middle level up.
+    if (quality_ >= 1) system.advanceParticles(world.time().deltaTime);
+    // Shadows switched off in the settings skip the key light's map.
+    if (quality_ >= 1 && shadowQuality_ > 0) drawShadowMap(system, main, lights);
+
+    // The chain reads the drawn scene only for a glow or a blur; the
+    // vignette and grain alone are blended over the frame afterwards.
+    const bool chain = quality_ >= 2 || (quality_ >= 1 && (s.post.glow || s.post.blur > 0));
+    const bool overlay = quality_ >= 1 && !chain && (s.vignette > 0 || s.grain > 0);
+    if (chain) {
+        ensureTarget(scene_, width_, height_, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, windowFbo_);
     }
-    for (const eng::Light* l : spots) {
-        if (lights.spots == kMaxSpot) break;
-        const int i = lights.spots++;
-        lights.spotPos[i] = l->transform().position();
-        lights.spotDir[i] = glm::normalize(l->transform().forward());
-        lights.spotColor[i] = Vec3(l->color) * l->intensity;
-        lights.spotRange[i] = l->range;
-        lights.spotCos[i] = std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * eng::kDeg2Rad);
-    }
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(s.clearColor.x, s.clearColor.y, s.clearColor.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     bool first = true;
     for (eng::Camera* c : system.cameras()) {
@@ -528,6 +897,8 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
         first = false;
     }
     lines_.clear();
+    if (chain) postEffects(s);
+    if (overlay) vignetteAndGrain(s);
 
     // The interface and the overlay, in screen pixels.
     painter_.clear();
@@ -537,6 +908,111 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
     frameTarget_.resolve();
 }
 
+bool GlRenderer::drawShadowMap(eng::RenderSystem& system, const eng::Camera* main, LightSet& L) {
+    // The key light: the nearest light flagged for shadows whose reach
+    // holds the camera, else the nearest flagged one.
+    const LightSet::One* key = nullptr;
+    bool keySpot = false;
+    const Vec3 eye = main ? main->transform().position() : Vec3(0);
+    for (bool spot : {false, true})
+        for (const auto& one : spot ? L.spots : L.points) {
+            if (!one.light->shadows) continue;
+            const float d = glm::distance(one.pos, eye);
+            const float best = key ? glm::distance(key->pos, eye) : 1e30f;
+            if (d < best) {
+                key = &one;
+                keySpot = spot;
+            }
+        }
+    if (!key) return false;
+    const Vec3 dir = keySpot ? key->dir : Vec3(0, -1, 0);
+    const Vec3 up = std::fabs(dir.y) > 0.9f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const float fov = keySpot ? std::clamp(std::acos(key->cosHalf) * 2.0f + 0.1f, 0.2f, 2.6f) : 2.3f;  // 130 degrees below a lamp
+    const Mat4 proj = glm::perspective(fov, 1.0f, 0.05f, std::max(key->range, 0.5f));
+    const Mat4 view = glm::lookAt(key->pos, key->pos + dir, up);
+    L.shadowMat = proj * view;
+    L.key = key->light;
+
+    if (!shadowTex_) {
+        glGenTextures(1, &shadowTex_);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadow_.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        shadowLinear_ = true;
+        shadowSignature_ = 0;
+    }
+    // The middle level compares one texel (hard edges); the highest lets
+    // the compare blend four, and filters four of those.
+    // Soft shadows (filtered) at the high level unless the settings ask for hard ones.
+    const bool linear = quality_ >= 2 && shadowQuality_ >= 2;
+    if (shadowLinear_ != linear) {
+        shadowLinear_ = linear;
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        const GLint filter = shadowLinear_ ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+
+    // The map is drawn again only when the light or something it sees has
+    // moved: a still room costs nothing after its first frame.
+    const eng::Frustum frustum = eng::Frustum::fromMatrix(L.shadowMat);
+    shadowCasters_.clear();
+    std::uint64_t signature = 1469598103934665603ull;
+    const auto mix = [&signature](const void* data, std::size_t bytes) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) signature = (signature ^ b[i]) * 1099511628211ull;
+    };
+    mix(&L.shadowMat, sizeof L.shadowMat);
+    for (const eng::Renderer* r : system.renderers()) {
+        const auto* m = dynamic_cast<const eng::MeshRenderer*>(r);
+        if (!m || !m->meshData() || m->drawnMaterial().blended() || m->drawnMaterial().unlit) continue;
+        if (main && !main->seesLayer(r->gameObject().layer())) continue;
+        const eng::Aabb b = r->worldBounds();
+        if (!frustum.intersects(b.min, b.max)) continue;
+        const Mat4 model = r->transform().localToWorld() * m->meshToObject();
+        const eng::MeshData* data = m->meshData().get();
+        mix(&data, sizeof data);
+        mix(&model, sizeof model);
+        shadowCasters_.push_back({m, model});
+    }
+    if (signature == shadowSignature_) return true;
+    shadowSignature_ = signature;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // closed boxes: either face will do, and thin ones need both
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(depth_.id);
+    for (const ShadowCaster& c : shadowCasters_) {
+        const Mat4 mvp = L.shadowMat * c.model;
+        glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+        const GpuMesh& g = mesh(c.renderer->meshData());
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return true;
+}
+
 void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera& camera, const LightSet& L) {
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     const Mat4 vp = camera.projectionMatrix(aspect) * camera.viewMatrix();
@@ -544,12 +1020,8 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
     const Vec3 eye = camera.transform().position();
     const eng::RenderSettings& s = system.settings();
 
-    struct Item {
-        const eng::Renderer* r;
-        float distance;
-    };
-    std::vector<const eng::MeshRenderer*> opaque;
-    std::vector<Item> blended;
+    using Item = DrawItem;
+    std::vector<Item> opaque, blended;
     for (const eng::Renderer* r : system.renderers()) {
         if (!camera.seesLayer(r->gameObject().layer())) continue;
         const eng::Aabb b = r->worldBounds();
@@ -559,12 +1031,22 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
             const eng::Material& mat = m->drawnMaterial();
             if (mat.blended() || m->color.w < 0.999f)
                 blended.push_back({r, glm::distance(b.center(), eye)});
-            else
-                opaque.push_back(m);
+            else  // by the nearest point of the bounds: the floor under the eye is nearest
+                opaque.push_back({r, glm::distance(glm::clamp(eye, b.min, b.max), eye)});
+        } else if (dynamic_cast<const eng::ParticleSystem*>(r)) {
+            if (quality_ >= 1) blended.push_back({r, glm::distance(b.center(), eye)});
+        } else if (dynamic_cast<const eng::LightBeam*>(r)) {
+            if (quality_ >= 0) blended.push_back({r, glm::distance(b.center(), eye)});
         } else {
             blended.push_back({r, glm::distance(b.center(), eye)});
         }
     }
+    if (s.post.replacement && quality_ >= 0) {
+        drawReplaced(opaque, blended, vp, s.post.overDrawColor);
+        return;
+    }
+    // Front to back: the depth test then skips what nearer surfaces hide.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -573,33 +1055,31 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
-    glUseProgram(lit_.id);
-    glUniformMatrix4fv(lit_.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform3fv(lit_.at("uAmbient"), 1, glm::value_ptr(s.ambient));
-    glUniform3fv(lit_.at("uDirDir"), 1, glm::value_ptr(L.dirDir));
-    glUniform3fv(lit_.at("uDirColor"), 1, glm::value_ptr(L.dirColor));
-    glUniform1i(lit_.at("uPointCount"), L.points);
-    if (L.points) {
-        glUniform3fv(lit_.at("uPointPos"), L.points, glm::value_ptr(L.pointPos[0]));
-        glUniform3fv(lit_.at("uPointColor"), L.points, glm::value_ptr(L.pointColor[0]));
-        glUniform1fv(lit_.at("uPointRange"), L.points, L.pointRange);
+    // The frame's uniforms, in the frame's program and in the one for
+    // untextured surfaces of the flat look.
+    for (LitVariant* variant : {&litVariants_[frameVariant_], &litVariants_[kUntextured]}) {
+        const LitUniforms& u = variant->u;
+        glUseProgram(variant->program.id);
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(s.ambient));
+        glUniform3fv(u.dirDir, 1, glm::value_ptr(L.dirDir));
+        glUniform3fv(u.dirColor, 1, glm::value_ptr(L.dirColor));
+        glUniform1i(u.fog, s.fog ? 1 : 0);
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(s.fogColor));
+        glUniform1f(u.fogStart, s.fogStart);
+        glUniform1f(u.fogEnd, s.fogEnd);
+        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+        glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(L.shadowMat));
     }
-    glUniform1i(lit_.at("uSpotCount"), L.spots);
-    if (L.spots) {
-        glUniform3fv(lit_.at("uSpotPos"), L.spots, glm::value_ptr(L.spotPos[0]));
-        glUniform3fv(lit_.at("uSpotDir"), L.spots, glm::value_ptr(L.spotDir[0]));
-        glUniform3fv(lit_.at("uSpotColor"), L.spots, glm::value_ptr(L.spotColor[0]));
-        glUniform1fv(lit_.at("uSpotRange"), L.spots, L.spotRange);
-        glUniform1fv(lit_.at("uSpotCos"), L.spots, L.spotCos);
-    }
-    glUniform1i(lit_.at("uFog"), s.fog ? 1 : 0);
-    glUniform3fv(lit_.at("uFogColor"), 1, glm::value_ptr(s.fogColor));
-    glUniform1f(lit_.at("uFogStart"), s.fogStart);
-    glUniform1f(lit_.at("uFogEnd"), s.fogEnd);
-    glUniform3fv(lit_.at("uCameraPos"), 1, glm::value_ptr(eye));
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, L.key ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
 
-    for (const eng::MeshRenderer* m : opaque) drawMesh(*m, m->drawnMaterial());
+    currentVariant_ = -1;
+    for (const Item& it : opaque) {
+        const auto* m = static_cast<const eng::MeshRenderer*>(it.r);
+        drawMesh(*m, m->drawnMaterial(), L);
+    }
 
     if (blended.empty()) return;
     std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
@@ -608,31 +1088,120 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
     glDepthMask(GL_FALSE);
     for (const Item& it : blended) {
         if (const auto* m = dynamic_cast<const eng::MeshRenderer*>(it.r)) {
-            glUseProgram(lit_.id);
-            drawMesh(*m, m->drawnMaterial());
+            drawMesh(*m, m->drawnMaterial(), L);
         } else if (const auto* t = dynamic_cast<const eng::TextMesh*>(it.r)) {
             drawText(*t, vp, s, eye);
+            currentVariant_ = -1;  // the text's program is in use now
+        } else if (const auto* p = dynamic_cast<const eng::ParticleSystem*>(it.r)) {
+            drawParticles(*p, vp, camera, s);
+            currentVariant_ = -1;
+        } else if (const auto* beam = dynamic_cast<const eng::LightBeam*>(it.r)) {
+            drawBeam(*beam, vp, eye, s);
+            currentVariant_ = -1;
         }
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m) {
+const GlRenderer::GeneratedGpu* GlRenderer::generated(const eng::MeshRenderer&, const eng::Material& m) {
+    if (!m.generator || quality_ < 0) return nullptr;
+    const std::string key = generatorKey(*m.generator);
+    auto it = generatedByKey_.find(key);
+    if (it != generatedByKey_.end()) return &it->second;
+    const eng::GeneratedTexture t = eng::generateTexture(*m.generator, kGeneratedSize);
+    GeneratedGpu g;
+    g.albedo = uploadRgba(t.albedo, t.size);
+    g.normal = uploadRgba(t.normal, t.size);
+    return &(generatedByKey_[key] = g);
+}
+
+void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m, const LightSet& L) {
+    const GeneratedGpu* gen = generated(r, m);
+    // A surface with no texture at all skips the texture fetch: on a
+    // software renderer that is a good part of every pixel.
+    const bool untextured = !gen && m.texturePath.empty();
+    const int v = untextured && frameVariant_ == 0 ? kUntextured : frameVariant_;
+    if (v != currentVariant_) {
+        glUseProgram(litVariants_[v].program.id);
+        currentVariant_ = v;
+    }
+    const LitUniforms& u = litVariants_[v].u;
     const GpuMesh& g = mesh(r.meshData());
     const Mat4 model = r.transform().localToWorld() * r.meshToObject();
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(lit_.at("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(lit_.at("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normal));
-    const Vec4 color = m.color * r.color;
-    glUniform4fv(lit_.at("uColor"), 1, glm::value_ptr(color));
-    glUniform3fv(lit_.at("uEmissive"), 1, glm::value_ptr(m.emissive));
-    glUniform2fv(lit_.at("uUvOffset"), 1, glm::value_ptr(m.mainTextureOffset));
-    glUniform2fv(lit_.at("uUvScale"), 1, glm::value_ptr(m.mainTextureScale));
-    glUniform1i(lit_.at("uUnlit"), m.unlit ? 1 : 0);
-    glUniform1i(lit_.at("uDoubleSided"), m.doubleSided ? 1 : 0);
-    GLuint tex = m.texturePath.empty() ? 0 : texture(m.texturePath);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    // A generated texture carries the colours; the renderer's tint still applies.
+    const Vec4 color = gen ? Vec4(1, 1, 1, m.color.w) * r.color : m.color * r.color;
+    glUniform4fv(u.color, 1, glm::value_ptr(color));
+    glUniform3fv(u.emissive, 1, glm::value_ptr(m.emissive));
+    glUniform2fv(u.uvOffset, 1, glm::value_ptr(m.mainTextureOffset));
+    const bool boxy = r.mesh == eng::MeshShape::Box || r.mesh == eng::MeshShape::Plane || r.mesh == eng::MeshShape::Quad;
+    if (gen && !boxy) {
+        // Round shapes keep their own coordinates, a tile per `scale` metres of their size.
+        const float span = std::max({r.size.x, r.size.y, r.size.z}) * 2.0f / std::max(m.generator->scale, 0.05f);
+        const Vec2 scale = m.mainTextureScale * std::max(span, 1.0f);
+        glUniform2fv(u.uvScale, 1, glm::value_ptr(scale));
+    } else {
+        glUniform2fv(u.uvScale, 1, glm::value_ptr(m.mainTextureScale));
+    }
+    glUniform1i(u.worldUv, gen && boxy ? 1 : 0);
+    glUniform1f(u.tileScale, gen ? std::max(m.generator->scale, 0.05f) : 1.0f);
+    glUniform1i(u.unlit, m.unlit ? 1 : 0);
+    glUniform1i(u.doubleSided, m.doubleSided ? 1 : 0);
+    const bool bump = gen && quality_ >= 2 && m.generator->bump > 0;
+    glUniform1i(u.bump, bump ? 1 : 0);
+    if (bump) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, gen->normal);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    GLuint tex = gen ? gen->albedo : m.texturePath.empty() ? 0 : texture(m.texturePath);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+
+    // Only the lights that reach these bounds: each costs every pixel drawn.
+    if (!m.unlit) {
+        const eng::Aabb b = r.worldBounds();
+        Vec3 pos[8], col[8], sdir[4];
+        float invRange[8], scos[4];
+        int points = 0, spots = 0, keyIndex = -1;
+        for (const auto& one : L.points) {
+            if (points == 8) break;
+            if (!sphereTouches(b, one.pos, one.range)) continue;
+            if (one.light == L.key) keyIndex = points;
+            pos[points] = one.pos;
+            col[points] = one.color;
+            invRange[points++] = 1.0f / std::max(one.range, 1e-4f);
+        }
+        glUniform1i(u.pointCount, points);
+        if (points) {
+            glUniform3fv(u.pointPos, points, glm::value_ptr(pos[0]));
+            glUniform3fv(u.pointColor, points, glm::value_ptr(col[0]));
+            glUniform1fv(u.pointInvRange, points, invRange);
+        }
+        for (const auto& one : L.spots) {
+            if (spots == 4) break;
+            if (!sphereTouches(b, one.pos, one.range)) continue;
+            if (one.light == L.key) keyIndex = 8 + spots;
+            pos[spots] = one.pos;
+            sdir[spots] = one.dir;
+            col[spots] = one.color;
+            invRange[spots] = 1.0f / std::max(one.range, 1e-4f);
+            scos[spots++] = one.cosHalf;
+        }
+        glUniform1i(u.spotCount, spots);
+        if (spots) {
+            glUniform3fv(u.spotPos, spots, glm::value_ptr(pos[0]));
+            glUniform3fv(u.spotDir, spots, glm::value_ptr(sdir[0]));
+            glUniform3fv(u.spotColor, spots, glm::value_ptr(col[0]));
+            glUniform1fv(u.spotInvRange, spots, invRange);
+            glUniform1fv(u.spotCos, spots, scos);
+        }
+        glUniform1i(u.keyIndex, keyIndex);
+        glUniform1i(u.shadow, keyIndex >= 0 ? 1 : 0);
+    }
     // A mirroring scale turns the winding over.
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     glFrontFace(mirrored ? GL_CCW : GL_CW);
@@ -645,6 +1214,116 @@ void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m) {
     ++drawCalls_;
     glBindVertexArray(0);
     glFrontFace(GL_CW);
+}
+
+void GlRenderer::drawReplaced(const std::vector<DrawItem>& opaque, const std::vector<DrawItem>& blended, const Mat4& vp,
+                              Vec4 color) {
+    glUseProgram(solid_.id);
+    glUniform4fv(solidColor_, 1, glm::value_ptr(color));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    for (const auto* list : {&opaque, &blended})
+        for (const DrawItem& it : *list) {
+            const auto* m = dynamic_cast<const eng::MeshRenderer*>(it.r);
+            if (!m || !m->meshData()) continue;
+            const Mat4 mvp = vp * m->transform().localToWorld() * m->meshToObject();
+            glUniformMatrix4fv(solidMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+            const GpuMesh& g = mesh(m->meshData());
+            glBindVertexArray(g.vao);
+            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            ++drawCalls_;
+        }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawParticles(const eng::ParticleSystem& p, const Mat4& vp, const eng::Camera& camera,
+                               const eng::RenderSettings& s) {
+    const auto& live = p.particles();
+    if (live.empty()) return;
+    const eng::Transform& eyeT = camera.transform();
+    const Vec3 eye = eyeT.position(), right = eyeT.right(), up = eyeT.up(), forward = eyeT.forward();
+    const bool additive = p.blend == eng::ParticleBlend::Additive;
+    particleVertices_.clear();
+    particleVertices_.reserve(live.size() * 6 * 9);
+    for (const auto& one : live) {
+        Vec4 c = p.colorOf(one);
+        if (s.fog) {
+            // Fogged on the CPU: an added sprite fades out, a blended one
+            // takes the fog's colour, as a surface would.
+            const float d = glm::distance(one.position, eye);
+            const float f = std::clamp((s.fogEnd - d) / std::max(s.fogEnd - s.fogStart, 1e-4f), 0.0f, 1.0f);
+            if (additive)
+                c.w *= f;
+            else
+                c = Vec4(glm::mix(s.fogColor, Vec3(c), f), c.w);
+        }
+        if (c.w <= 0.004f) continue;
+        const float half = p.sizeOf(one) * 0.5f;
+        Vec3 across = right * half, along = up * half;
+        if (p.stretch > 0) {
+            // A streak along the motion as seen from the eye.
+            const Vec3 v = one.velocity - forward * glm::dot(one.velocity, forward);
+            const float speed = glm::length(v);
+            if (speed > 1e-4f) {
+                const Vec3 dir = v / speed;
+                along = dir * (half + speed * p.stretch * 0.5f);
+                across = glm::normalize(glm::cross(dir, forward)) * half;
+            }
+        }
+        const Vec3 q[4] = {one.position - across - along, one.position + across - along, one.position + across + along,
+                           one.position - across + along};
+        const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i : {0, 1, 2, 0, 2, 3})
+            particleVertices_.insert(particleVertices_.end(), {q[i].x, q[i].y, q[i].z, uv[i].x, uv[i].y, c.x, c.y, c.z, c.w});
+    }
+    if (particleVertices_.empty()) return;
+    glUseProgram(flat_.id);
+    glUniformMatrix4fv(flatU_.mvp, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform1i(flatU_.mode, 1);
+    glUniform1i(flatU_.fog, 0);
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glBindTexture(GL_TEXTURE_2D, dotTexture_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices_.size() * sizeof(float)),
+                 particleVertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices_.size() / 9));
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawBeam(const eng::LightBeam& b, const Mat4& vp, Vec3 eye, const eng::RenderSettings& s) {
+    if (!b.meshData() || b.intensity <= 0) return;
+    glUseProgram(beam_.id);
+    const Mat4 model = b.transform().localToWorld();
+    glUniformMatrix4fv(beamU_.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(beamU_.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+    // Only the far side of the cone is drawn (its inner faces, seen from
+    // inside the beam as from outside): half the pixels of both sides, at
+    // twice the light.
+    const Vec3 color = Vec3(b.color) * (b.intensity * 2.0f);
+    glUniform3fv(beamU_.color, 1, glm::value_ptr(color));
+    glUniform3fv(beamU_.cameraPos, 1, glm::value_ptr(eye));
+    glUniform1i(beamU_.fog, s.fog ? 1 : 0);
+    glUniform1f(beamU_.fogStart, s.fogStart);
+    glUniform1f(beamU_.fogEnd, s.fogEnd);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_FRONT);
+    const GpuMesh& g = mesh(b.meshData());
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glCullFace(GL_BACK);
 }
 
 void GlRenderer::drawText(const eng::TextMesh& t, const Mat4& vp, const eng::RenderSettings& s, Vec3 eye) {
@@ -660,46 +1339,186 @@ void GlRenderer::drawText(const eng::TextMesh& t, const Mat4& vp, const eng::Ren
     }
     const GLuint tex = fontTexture(font_);
     if (!tex) return;
-    const eng::TextLayout layout = font_->layout(t.text, t.characterSize, t.alignment);
-    const Vec2 o = t.blockOrigin(layout.size);
-    const Mat4 model = t.transform().localToWorld();
-    std::vector<float> v;
-    v.reserve(layout.glyphs.size() * 6 * 9);
-    const Vec4 c = t.color;
-    for (const auto& g : layout.glyphs) {
-        const Vec3 p[4] = {Vec3(model * Vec4(g.min.x + o.x, g.min.y + o.y, 0, 1)),
-                           Vec3(model * Vec4(g.max.x + o.x, g.min.y + o.y, 0, 1)),
-                           Vec3(model * Vec4(g.max.x + o.x, g.max.y + o.y, 0, 1)),
-                           Vec3(model * Vec4(g.min.x + o.x, g.max.y + o.y, 0, 1))};
-        const Vec2 uv[4] = {{g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMin.x, g.uvMax.y}};
-        for (int i : {0, 1, 2, 0, 2, 3})
-            v.insert(v.end(), {p[i].x, p[i].y, p[i].z, uv[i].x, uv[i].y, c.x, c.y, c.z, c.w});
+    // Laid out once in the object's own space, again only when the text or its look changes.
+    TextGpu& c = texts_[&t];
+    const int alignment = static_cast<int>(t.alignment), anchor = static_cast<int>(t.anchor);
+    if (!c.vao || c.text != t.text || c.size != t.characterSize || c.alignment != alignment || c.anchor != anchor ||
+        c.color != t.color) {
+        const eng::TextLayout layout = font_->layout(t.text, t.characterSize, t.alignment);
+        const Vec2 o = t.blockOrigin(layout.size);
+        std::vector<float> v;
+        v.reserve(layout.glyphs.size() * 6 * 9);
+        const Vec4 col = t.color;
+        for (const auto& g : layout.glyphs) {
+            const Vec3 p[4] = {{g.min.x + o.x, g.min.y + o.y, 0}, {g.max.x + o.x, g.min.y + o.y, 0},
+                               {g.max.x + o.x, g.max.y + o.y, 0}, {g.min.x + o.x, g.max.y + o.y, 0}};
+            const Vec2 uv[4] = {{g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMin.x, g.uvMax.y}};
+            for (int i : {0, 1, 2, 0, 2, 3})
+                v.insert(v.end(), {p[i].x, p[i].y, p[i].z, uv[i].x, uv[i].y, col.x, col.y, col.z, col.w});
+        }
+        if (!c.vao) {
+            glGenVertexArrays(1, &c.vao);
+            glGenBuffers(1, &c.vbo);
+            glBindVertexArray(c.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
+            setFlatLayout();
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        c.count = static_cast<GLsizei>(v.size() / 9);
+        c.text = t.text;
+        c.size = t.characterSize;
+        c.alignment = alignment;
+        c.anchor = anchor;
+        c.color = t.color;
     }
-    if (v.empty()) return;
+    c.lastFrame = frames_;
+    if (!c.count) return;
+    const Mat4 model = t.transform().localToWorld();
+    const Mat4 mvp = vp * model;
     glUseProgram(flat_.id);
-    glUniformMatrix4fv(flat_.at("uMvp"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform1i(flat_.at("uMode"), 2);
-    glUniform1i(flat_.at("uFog"), s.fog ? 1 : 0);
-    glUniform3fv(flat_.at("uFogColor"), 1, glm::value_ptr(s.fogColor));
-    glUniform1f(flat_.at("uFogStart"), s.fogStart);
-    glUniform1f(flat_.at("uFogEnd"), s.fogEnd);
-    glUniform3fv(flat_.at("uCameraPos"), 1, glm::value_ptr(eye));
+    glUniformMatrix4fv(flatU_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniform1i(flatU_.mode, 2);
+    glUniform1i(flatU_.fog, s.fog ? 1 : 0);
+    glUniform3fv(flatU_.fogColor, 1, glm::value_ptr(s.fogColor));
+    glUniform1f(flatU_.fogStart, s.fogStart);
+    glUniform1f(flatU_.fogEnd, s.fogEnd);
+    // Fog by distance in the text's own space: the eye brought into it.
+    const Vec3 eyeLocal = Vec3(glm::inverse(model) * Vec4(eye, 1));
+    glUniform3fv(flatU_.cameraPos, 1, glm::value_ptr(eyeLocal));
     glDisable(GL_CULL_FACE);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glBindVertexArray(spriteVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
+    glBindVertexArray(c.vao);
+    glDrawArrays(GL_TRIANGLES, 0, c.count);
     ++drawCalls_;
     glBindVertexArray(0);
+}
+
+void GlRenderer::sweepText() {
+    // A text not drawn for a while has likely gone: its buffers go too, and
+    // an object made at the same address lays its text out afresh.
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frames_ - it->second.lastFrame > 300) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::ensureTarget(Target& t, int width, int height, bool depth) {
+    if (t.fbo && t.width == width && t.height == height) return;
+    releaseTarget(t);
+    t.width = width;
+    t.height = height;
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (depth) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log_.error("GlRenderer: an offscreen target of " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is not complete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::releaseTarget(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = {};
+}
+
+void GlRenderer::postEffects(const eng::RenderSettings& s) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(postVao_);
+    const bool glow = quality_ >= 2 || s.post.glow;
+    if (glow) {
+        // The bright parts at a quarter of the size, blurred there: cheap and wide.
+        const int down = 1 << std::clamp(s.post.glowDownRes, 0, 4);
+        const int w = std::max(width_ / down, 1), h = std::max(height_ / down, 1);
+        ensureTarget(glowA_, w, h, false);
+        ensureTarget(glowB_, w, h, false);
+        glViewport(0, 0, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, glowA_.fbo);
+        glUseProgram(glowBright_.id);
+        glUniform1f(brightThreshold_, 0.55f);
+        glBindTexture(GL_TEXTURE_2D, scene_.color);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glUseProgram(blur_.id);
+        const GLint step = blurStep_;
+        const float size = std::clamp(s.post.glowSize, 0.1f, 8.0f);
+        for (int i = 0; i < std::clamp(s.post.glowIterations, 1, 8); ++i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, glowB_.fbo);
+            glUniform2f(step, size / static_cast<float>(w), 0);
+            glBindTexture(GL_TEXTURE_2D, glowA_.color);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindFramebuffer(GL_FRAMEBUFFER, glowA_.fbo);
+            glUniform2f(step, 0, size / static_cast<float>(h));
+            glBindTexture(GL_TEXTURE_2D, glowB_.color);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            drawCalls_ += 2;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFbo_);
+    glViewport(0, 0, width_, height_);
+    glUseProgram(post_.id);
+    glUniform1i(postU_.glowOn, glow ? 1 : 0);
+    glUniform1f(postU_.glowIntensity, s.post.glowIntensity);
+    glUniform1f(postU_.vignette, s.vignette);
+    glUniform1f(postU_.grain, s.grain);
+    glUniform1f(postU_.blur, s.post.blur);
+    glUniform1ui(postU_.seed, static_cast<GLuint>(frames_));
+    if (glow) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, glowA_.color);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glBindTexture(GL_TEXTURE_2D, scene_.color);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::vignetteAndGrain(const eng::RenderSettings& s) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+    glBindVertexArray(postVao_);
+    glUseProgram(overlay_.id);
+    glUniform1f(overlayU_.vignette, s.vignette);
+    glUniform1f(overlayU_.grain, s.grain);
+    glUniform1ui(overlayU_.seed, static_cast<GLuint>(frames_));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::flushWorldLines(const Mat4& vp) {
     if (lines_.empty()) return;
     glUseProgram(flat_.id);
-    glUniformMatrix4fv(flat_.at("uMvp"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform1i(flat_.at("uMode"), 0);
-    glUniform1i(flat_.at("uFog"), 0);
+    glUniformMatrix4fv(flatU_.mvp, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform1i(flatU_.mode, 0);
+    glUniform1i(flatU_.fog, 0);
     glDisable(GL_DEPTH_TEST);  // paths show through walls: they are for debugging
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -718,8 +1537,8 @@ void GlRenderer::paint2D(Painter2D& p) {
     if (p.empty()) return;
     const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_), -1.0f, 1.0f);
     glUseProgram(flat_.id);
-    glUniformMatrix4fv(flat_.at("uMvp"), 1, GL_FALSE, glm::value_ptr(ortho));
-    glUniform1i(flat_.at("uFog"), 0);
+    glUniformMatrix4fv(flatU_.mvp, 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniform1i(flatU_.fog, 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -738,7 +1557,7 @@ void GlRenderer::paint2D(Painter2D& p) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glUniform1i(flat_.at("uMode"), c.fill == Painter2D::Fill::Solid ? 0 : c.fill == Painter2D::Fill::Texture ? 1 : 2);
+        glUniform1i(flatU_.mode, c.fill == Painter2D::Fill::Solid ? 0 : c.fill == Painter2D::Fill::Texture ? 1 : 2);
         glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture : whiteTexture_);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
         ++drawCalls_;

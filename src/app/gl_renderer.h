@@ -5,6 +5,19 @@
 // the one for held objects, clear depth only and draw on top), with the
 // scene's lights and fog; then the interface and the debug overlay in
 // screen pixels.
+//
+// The look has levels, the saved "Calidad" read each frame (0 low, 1
+// middle, 2 high), and a flat switch that keeps the old untextured look as
+// the baseline the cost of the others is measured against:
+//   flat    material colours only, no shadows, no post-effects
+//   0       generated textures, per-pixel lights
+//   1       and the key light's shadow map (1024 pixels, fixed, hard
+//           edges), the vignette and film grain
+//   2       and the textures' normal maps, soft shadow edges, and the
+//           glow, a down-sampled blur of the bright parts added back
+// The shadow map is drawn again only when its light or what it sees moves.
+// Opaque surfaces draw front to back so hidden ones cost little; each draw
+// gets only the lights that reach its bounds.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +41,9 @@ struct Material;
 class MeshRenderer;
 class TextMesh;
 class Camera;
+class ParticleSystem;
+class LightBeam;
+class Renderer;
 }  // namespace eng
 
 namespace corvalt::app {
@@ -118,16 +134,24 @@ public:
 
     int drawCalls() const { return drawCalls_; }
 
-    // The player's picture settings. Quality and shadows are kept for the
-    // looks that have them; multisampling draws each frame through a
-    // multisampled target.
-    void setQualityLevel(int level) override { quality_ = level; }
+    // The player's picture settings as the window hands them over: the
+    // quality level stands in while no choice is saved, shadows at 0 skip
+    // the key light's map (1 hard, 2 soft), multisampling draws each frame
+    // through a multisampled target (not the post-effect chain's own).
+    void setQualityLevel(int level) override { switchedQuality_ = level; }
     void setShadowQuality(int quality) override { shadowQuality_ = quality; }
     void setMultisamples(int samples) override { samples_ = samples; }
-    int qualityLevel() const { return quality_; }
     int shadowQuality() const { return shadowQuality_; }
     // The samples the last frame was drawn with (0 none).
     int multisamples() const { return frameTarget_.samples(); }
+    enum class Look { Flat, Quality };
+    void setLook(Look look) { look_ = look; }
+    Look look() const { return look_; }
+    // The quality level when the player's settings do not say (tests, tools).
+    void setDefaultQuality(int q) { defaultQuality_ = q; }
+    int quality() const { return quality_; }
+    // Generated textures made so far (each once per material).
+    std::size_t generatedTextures() const { return generatedByKey_.size(); }
 
 private:
     struct GpuMesh {
@@ -137,23 +161,113 @@ private:
     };
     struct Program {
         GLuint id = 0;
-        std::map<std::string, GLint, std::less<>> uniforms;
-        GLint at(const char* name);
+        GLint at(const char* name) const { return glGetUniformLocation(id, name); }
+    };
+    // Uniform locations of the lit program, looked up once.
+    struct LitUniforms {
+        GLint model, viewProj, normalMat, uvOffset, uvScale, worldUv, tileScale, tex, normalTex, bump, color, emissive,
+            unlit, doubleSided, ambient, dirDir, dirColor, pointCount, pointPos, pointColor, pointInvRange, spotCount,
+            spotPos, spotDir, spotColor, spotInvRange, spotCos, fog, fogColor, fogStart, fogEnd, cameraPos, shadow,
+            shadowMap, shadowMat, keyIndex;
+    };
+    struct FlatUniforms {
+        GLint mvp, tex, mode, fog, fogColor, fogStart, fogEnd, cameraPos, model;
     };
     struct LightSet;
+    struct GeneratedGpu {
+        GLuint albedo = 0, normal = 0;
+    };
+    struct TextGpu {
+        std::string text;
+        float size = 0;
+        int alignment = 0, anchor = 0;
+        eng::Vec4 color{0};
+        GLuint vao = 0, vbo = 0;
+        GLsizei count = 0;
+        int lastFrame = 0;
+    };
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
 
     const GpuMesh& mesh(const std::shared_ptr<const eng::MeshData>& data);
     void drawCamera(eng::World& world, eng::RenderSystem& system, eng::Camera& camera, const LightSet& lights);
-    void drawMesh(const eng::MeshRenderer& r, const eng::Material& m);
+    void drawMesh(const eng::MeshRenderer& r, const eng::Material& m, const LightSet& lights);
     void drawText(const eng::TextMesh& t, const eng::Mat4& viewProjection, const eng::RenderSettings& s,
                   eng::Vec3 cameraPos);
+    struct DrawItem {
+        const eng::Renderer* r;
+        float distance;
+    };
+    // The replacement look (ReplacementShaderEffect): every mesh in one
+    // colour, added up without the depth test.
+    void drawReplaced(const std::vector<DrawItem>& opaque, const std::vector<DrawItem>& blended,
+                      const eng::Mat4& viewProjection, eng::Vec4 color);
+    // Camera-facing sprites, built on the CPU into one stream buffer.
+    void drawParticles(const eng::ParticleSystem& p, const eng::Mat4& viewProjection, const eng::Camera& camera,
+                       const eng::RenderSettings& s);
+    void drawBeam(const eng::LightBeam& b, const eng::Mat4& viewProjection, eng::Vec3 cameraPos,
+                  const eng::RenderSettings& s);
+    const GeneratedGpu* generated(const eng::MeshRenderer& r, const eng::Material& m);
+    void sweepText();
+    // The key light's depth from its own view; false when there is none.
+    bool drawShadowMap(eng::RenderSystem& system, const eng::Camera* main, LightSet& lights);
+    void ensureTarget(Target& t, int width, int height, bool depth);
+    void releaseTarget(Target& t);
+    // The post-effect chain: the scene drawn into `scene_` goes to the screen.
+    void postEffects(const eng::RenderSettings& s);
+    // The vignette and grain alone, blended over the frame already drawn.
+    void vignetteAndGrain(const eng::RenderSettings& s);
     void flushWorldLines(const eng::Mat4& viewProjection);
     void paint2D(Painter2D& painter);
     void sweepMeshes();
 
     eng::Log& log_;
-    Program lit_;
+    struct LitVariant {
+        Program program;
+        LitUniforms u{};
+    };
+    // Flat, textured, textured with shadows, flat without a texture, and
+    // textured with shadows and bumps.
+    static constexpr int kLitVariants = 5;
+    static constexpr int kUntextured = 3;
+    LitVariant litVariants_[kLitVariants];
+    int frameVariant_ = 0;    // this frame's look
+    int currentVariant_ = -1;  // the program in use while drawing
     Program flat_;  // textured or coloured quads and lines, 2D and 3D
+    FlatUniforms flatU_{};
+    Program depth_;  // shadow map
+    GLint depthMvp_ = -1;
+    Program post_, overlay_, glowBright_, blur_;
+    struct PostUniforms {
+        GLint glowOn, glowIntensity, vignette, grain, blur, seed;
+    };
+    PostUniforms postU_{}, overlayU_{};
+    GLint brightThreshold_ = -1, blurStep_ = -1;
+    Program beam_, solid_;
+    GLint solidMvp_ = -1, solidColor_ = -1;
+    struct BeamUniforms {
+        GLint model, viewProj, color, cameraPos, fog, fogStart, fogEnd;
+    };
+    BeamUniforms beamU_{};
+    GLuint dotTexture_ = 0;  // a particle's sprite
+    std::vector<float> particleVertices_;
+    GLuint postVao_ = 0;
+    Target scene_, shadow_, glowA_, glowB_;
+    GLuint shadowTex_ = 0;
+    bool shadowLinear_ = true;          // the map's compare blends four texels
+    std::uint64_t shadowSignature_ = 0;  // of the light and the casters last drawn into it
+    struct ShadowCaster {
+        const eng::MeshRenderer* renderer;
+        eng::Mat4 model;
+    };
+    std::vector<ShadowCaster> shadowCasters_;
+    Look look_ = Look::Quality;
+    int defaultQuality_ = 1;
+    int quality_ = 1;
+    std::map<std::string, GeneratedGpu> generatedByKey_;  // by the generator's fields: copies share
+    std::map<const eng::TextMesh*, TextGpu> texts_;
     GLuint spriteVao_ = 0, spriteVbo_ = 0;
     GLuint whiteTexture_ = 0;
     std::map<std::shared_ptr<eng::Font>, GLuint> fontTextures_;
@@ -167,7 +281,8 @@ private:
     int width_ = 1280, height_ = 720;
     int frames_ = 0;
     int drawCalls_ = 0;
-    int quality_ = 1, shadowQuality_ = 2, samples_ = 0;
+    int switchedQuality_ = -1, shadowQuality_ = 2, samples_ = 0;
+    GLuint windowFbo_ = 0;
     FrameTarget frameTarget_;
 };
 

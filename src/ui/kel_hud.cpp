@@ -9,6 +9,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/render/components.h"
 #include "ui/ui_links.h"
 
 namespace corvalt {
@@ -93,6 +94,15 @@ void KelHud::initialize() {
 void KelHud::update() {
     uilinks::hudData(myHUDData);
     updateHUD();
+    // Kills and cinematics show the scene alone: the HUD and its on-screen
+    // buttons step aside while the director plays a cinematic or the camera
+    // rides an enemy's mount, and come back after.
+    const eng::Camera* camera = eng::Camera::main(world());
+    const bool aside = uilinks::cinematicPlaying() || (camera && camera->transform().parent() != nullptr);
+    if (aside != steppedAside_) {
+        steppedAside_ = aside;
+        if (auto* canvas = gameObject().getComponent<eng::Canvas>()) canvas->setEnabled(!aside);
+    }
 }
 
 eng::GameObject* KelHud::findChild(const std::string& name) const {

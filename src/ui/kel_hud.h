@@ -63,9 +63,15 @@ public:
     KelHUDData myHUDData;
     eng::Ref<eng::Image> lureImg;
 
+    // Whether the HUD has stepped aside for a kill or a cinematic.
+    bool steppedAside() const { return steppedAside_; }
+
 protected:
     // A child of the HUD's object, found at any depth.
     eng::GameObject* findChild(const std::string& name) const;
+
+private:
+    bool steppedAside_ = false;
 };
 
 class DefaultHUD : public KelHud {

@@ -68,4 +68,9 @@ void presetPlague() {
     if (GesSwitchLV* sw = GesSwitchLV::Instance) sw->presetPlague();
 }
 
+bool cinematicPlaying() {
+    const GameGestor* director = GameGestor::Instance;
+    return director && director->enCinematica;
+}
+
 }  // namespace corvalt::uilinks

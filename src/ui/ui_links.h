@@ -3,7 +3,8 @@
 // interaction manager's HUD data, its end of a menu and its sensitivity
 // from the menu; the input manager's look options; the camera director's
 // sensitivity; the director's difficulty; the level switcher's scene
-// changes and the level board's plague start. Each does nothing (or
+// changes, the level board's plague start and the director's cinematic
+// mode (the HUD steps aside). Each does nothing (or
 // answers the harmless default) when the owner is not in the scene. The
 // HUD's data types come from the interaction folder's headers; those are
 // types, not calls. Saved keys go through SavedKeys, the key table's view
@@ -37,6 +38,8 @@ void menuClosed();
 void sensitivityFromMenu(float value);
 // The scene's interface event system, or null.
 KelEventSystem* eventSystem();
+// Whether the director is playing a cinematic (the HUD steps aside).
+bool cinematicPlaying();
 
 // ---- the input manager and the camera director ----
 // The input manager's horizontal look sensitivity; 0 without one.

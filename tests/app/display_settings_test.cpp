@@ -60,7 +60,7 @@ TEST(DisplaySettings, TheSwitchesReachTheRendererInTheNextFrame) {
     app.qualityLevel = 2;
     app.shadowQuality = 0;
     w.game->frame(1.0f / 60.0f);
-    EXPECT_EQ(r.qualityLevel(), 2);
+    EXPECT_EQ(r.quality(), 2);
     EXPECT_EQ(r.shadowQuality(), 0);
     if (r.multisamples() == 0) GTEST_SKIP() << "the driver offers no multisampling";
     EXPECT_GE(r.multisamples(), 2);
@@ -89,7 +89,7 @@ TEST(DisplaySettings, TheSavedKeysHoldFromTheFirstFrameOfTheNextRun) {
     w.game->frame(1.0f / 60.0f);
     corvalt::app::GlRenderer& r = w.game->renderer();
     EXPECT_EQ(w.game->world().app().antiAliasing, 2);
-    EXPECT_EQ(r.qualityLevel(), 0);
+    EXPECT_EQ(r.quality(), 0);
     EXPECT_EQ(r.shadowQuality(), 1);
     std::filesystem::remove_all(dir);
 }

@@ -12,7 +12,10 @@
 #include "app/ui_painter.h"
 #include "app/window.h"
 #include "engine/input/input.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/components.h"
+#include "engine/render/light_beam.h"
+#include "engine/render/particles.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -240,6 +243,77 @@ TEST_F(GlScene, AMissingTextureIsReportedOnceAndDrawnPlain) {
     std::size_t lines = 0;
     for (const auto& l : w.logged().lines()) lines += l.text.find("cannot read the texture") != std::string::npos;
     EXPECT_EQ(lines, 1u);
+}
+
+// Added light: a cloud of warm sprites in front of the camera shows from
+// the middle level up, and neither at the lowest nor in the flat look.
+TEST_F(GlScene, ParticlesAddTheirLightFromTheMiddleLevelUp) {
+    auto& o = w.make("Sparks");
+    o.transform().setPosition({0, 0, 4});
+    auto& p = o.addComponent<eng::ParticleSystem>();
+    p.rate = 200;
+    p.maxParticles = 120;
+    p.lifetime = {5, 5};
+    p.boxSize = {0.6f, 0.6f, 0.2f};
+    p.velocityJitter = {0, 0, 0};
+    p.size = {0.4f, 0.4f};
+    p.colorStart = p.colorEnd = {1, 0.6f, 0.2f, 1};
+    eng::Preferences* prefs = w->services().prefs;
+    ASSERT_TRUE(prefs);
+    int red[3] = {};
+    for (int level : {0, 1, 2}) {
+        prefs->setInt("Calidad", level);
+        draw();
+        red[level] = at(0.5f, 0.5f).r;
+    }
+    renderer->setLook(GlRenderer::Look::Flat);
+    draw();
+    EXPECT_LT(red[0], 20) << "none at the lowest level";
+    EXPECT_GT(red[1], 120);
+    EXPECT_GT(red[2], 120);
+    EXPECT_LT(at(0.5f, 0.5f).r, 20) << "none in the flat look";
+}
+
+// A beam pointing down in front of the camera: light along its cone,
+// brightest near its start, fading towards its end, none beside it.
+TEST_F(GlScene, ABeamAddsLightAlongItsConeBrightestAtItsStart) {
+    auto& o = w.make("Beam");
+    o.transform().setPosition({0, 1.5f, 5});
+    o.transform().setEulerAngles({90, 0, 0});  // +z turned down
+    auto& b = o.addComponent<eng::LightBeam>();
+    b.length = 3;
+    b.radiusStart = 0.1f;
+    b.radiusEnd = 1.2f;
+    b.intensity = 0.6f;
+    b.color = {1, 1, 1, 1};
+    b.awake();
+    w->services().prefs->setInt("Calidad", 0);
+    draw();
+    const int nearStart = at(0.5f, 0.30f).g, nearEnd = at(0.5f, 0.68f).g, beside = at(0.15f, 0.30f).g;
+    EXPECT_GT(nearStart, 60);
+    EXPECT_GT(nearStart, nearEnd + 20);
+    EXPECT_LT(beside, 10);
+    renderer->setLook(GlRenderer::Look::Flat);
+    draw();
+    EXPECT_LT(at(0.5f, 0.30f).g, 10) << "the flat look draws no beam";
+}
+
+// The replacement look: every surface in the overdraw colour, added up,
+// so where two boxes overlap shows brighter than where one stands alone.
+TEST_F(GlScene, TheReplacementLookAddsUpEverySurfaceInItsColour) {
+    box("Near", {0, 0, 5}, material({0, 1, 0, 1}));
+    box("Far", {0.8f, 0, 7}, material({0, 0, 1, 1}));
+    rs().settings().post.replacement = true;
+    rs().settings().post.overDrawColor = {0.15f, 0.05f, 0, 1};
+    draw();
+    const Rgb one = at(0.47f, 0.5f), two = at(0.54f, 0.5f), none = at(0.1f, 0.1f);
+    EXPECT_GT(one.r, 20);
+    EXPECT_LT(one.g, one.r) << "the overdraw colour, not the material's";
+    EXPECT_GT(two.r, one.r + 20) << "drawn over more often, brighter";
+    EXPECT_LT(none.r, 5);
+    rs().settings().post.replacement = false;
+    draw();
+    EXPECT_GT(at(0.47f, 0.5f).g, 100) << "and the scene's own look when it ends";
 }
 
 TEST_F(GlScene, ThePainterDrawsOverTheSceneInPixelsFromTheBottomLeft) {

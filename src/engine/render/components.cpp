@@ -232,6 +232,7 @@ void Light::describe(TypeBuilder<Light>& t) {
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
         .field("spotAngle", &Light::spotAngle)
+        .field("shadows", &Light::shadows)
         .op("SetIntensity", &Light::SetIntensity)
         .op("SetEnabled", &Light::SetEnabled);
 }

@@ -181,6 +181,10 @@ public:
     float intensity = 1.0f;
     float range = 10.0f;      // point and spot: where the light falls to nothing
     float spotAngle = 30.0f;  // spot: full cone angle, degrees
+    // The key light of its room: the one whose shadows are drawn (the
+    // nearest such light to the camera). A point light's shadows fall
+    // within a wide cone below it, as from a lamp hung from the ceiling.
+    bool shadows = false;
 
     void SetIntensity(float v) { intensity = v; }
     void SetEnabled(bool on) { setEnabled(on); }

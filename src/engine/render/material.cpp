@@ -31,10 +31,18 @@ std::shared_ptr<Material> loadMaterial(const Json& j, ReadContext& ctx) {
             FieldCodec<bool>::read(value, m->transparent, at);
         } else if (key == "doubleSided") {
             FieldCodec<bool>::read(value, m->doubleSided, at);
+        } else if (key == "generator") {
+            TextureGenerator g;
+            readTextureGenerator(value, g, at);
+            m->generator = std::move(g);
         } else {
             at.problem("unknown key; a Material has color, emissive, texture, offset, scale, unlit, "
-                       "transparent, doubleSided");
+                       "transparent, doubleSided, generator");
         }
+    }
+    if (!m->texture.empty() && m->generator) {
+        ctx.at("generator").problem("a material has a texture or a generator, not both");
+        m->generator.reset();
     }
     if (!m->texture.empty()) {
         const ReadContext at = ctx.at("texture");

@@ -12,14 +12,22 @@
 //     "offset": [u, v], "scale": [u, v],                main texture offset and tiling
 //     "unlit": false,                                   ignores the lights and the fog
 //     "transparent": false,                             alpha blended, drawn after opaque surfaces
-//     "doubleSided": false }
+//     "doubleSided": false,
+//     "generator": { "pattern": "brick", "scale": 2, "colors": ["#2a1c16", "#6e4a3a"],
+//                    "accent": "#3a4a2a", "wear": 0.5, "seed": 7, "bump": 1.5 } }
+// A generator makes the texture from a pattern of the pattern table
+// (procedural.h) instead of an image; surfaces then tile it by world
+// position, one tile every `scale` metres, whatever the size of the box.
+// "texture" and "generator" exclude each other.
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/math.h"
 #include "engine/level/codecs.h"
+#include "engine/render/procedural.h"
 
 namespace eng {
 
@@ -36,6 +44,7 @@ struct Material {
     bool unlit = false;
     bool transparent = false;
     bool doubleSided = false;
+    std::optional<TextureGenerator> generator;
 
     bool blended() const { return transparent || color.w < 0.999f; }
 };

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/level/registry.h"
 #include "engine/render/components.h"
+#include "engine/render/particles.h"
 #include "engine/scene/world.h"
 
 namespace eng {
@@ -37,8 +38,13 @@ RenderSettings RenderSettings::read(const Json& j, const ReadContext& ctx) {
             FieldCodec<float>::read(value, s.fogStart, at);
         else if (key == "fogEnd")
             FieldCodec<float>::read(value, s.fogEnd, at);
-        else
-            at.problem("unknown key; the render section has ambient, clearColor, fog, fogColor, fogStart, fogEnd");
+        else if (key == "vignette" || key == "grain") {
+            float& f = key == "vignette" ? s.vignette : s.grain;
+            FieldCodec<float>::read(value, f, at);
+            if (f < 0 || f > 1) at.problem("expected 0..1, got " + std::to_string(f));
+        } else
+            at.problem("unknown key; the render section has ambient, clearColor, fog, fogColor, fogStart, fogEnd, "
+                       "vignette, grain");
     }
     if (s.fogEnd <= s.fogStart)
         ctx.at(".fogEnd").problem("must lie beyond fogStart (" + std::to_string(s.fogStart) + "), got " +
@@ -111,6 +117,18 @@ void RenderSystem::track(Renderer& r) {
     if (r.tracked_) return;
     r.tracked_ = true;
     renderers_.emplace_back(&r);
+}
+
+void RenderSystem::track(ParticleSystem& p) {
+    for (const auto& r : particles_)
+        if (r.get() == &p) return;
+    particles_.emplace_back(&p);
+}
+
+void RenderSystem::advanceParticles(float dt) {
+    prune(particles_);
+    for (const auto& p : particles_)
+        if (p && p->isActiveAndEnabled()) p->simulate(dt);
 }
 
 std::vector<Camera*> RenderSystem::cameras() const {

@@ -14,7 +14,8 @@
 //
 // The level section:
 //   "render": { "ambient": "#303038", "clearColor": [0.05, 0.05, 0.08],
-//               "fog": true, "fogColor": "#202028", "fogStart": 5, "fogEnd": 40 }
+//               "fog": true, "fogColor": "#202028", "fogStart": 5, "fogEnd": 40,
+//               "vignette": 0.55, "grain": 0.035 }
 
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ namespace eng {
 
 class Camera;
 class Light;
+class ParticleSystem;
 class Renderer;
 class TypeRegistry;
 
@@ -38,6 +40,21 @@ struct RenderSettings {
     Vec3 fogColor{0.5f, 0.5f, 0.5f};
     float fogStart = 0.0f;
     float fogEnd = 300.0f;
+    // The camera's post-effect chain (drawn at the middle quality and up):
+    // corners darkened by `vignette`, a film's `grain`, and what camera
+    // effects switch on while they run (a glow, a blur).
+    float vignette = 0.55f;
+    float grain = 0.035f;
+    struct PostEffects {
+        bool glow = false;
+        float glowIntensity = 0.8f;
+        int glowIterations = 2;
+        int glowDownRes = 2;  // the glow is drawn at 1 / 2^glowDownRes of the size
+        float glowSize = 1.0f;
+        float blur = 0.0f;  // 0..1
+        bool replacement = false;  // every surface in overDrawColor, added up
+        Vec4 overDrawColor{0.1f, 0.04f, 0.02f, 1};
+    } post;
 
     // Reads the level section; problems name each key.
     static RenderSettings read(const Json& j, const ReadContext& ctx);
@@ -79,6 +96,11 @@ public:
     std::vector<Renderer*> renderers() const;
     Camera* mainCamera() const;
 
+    // Moves the particles of every live particle system by `dt`: the back
+    // end calls it in the frames it draws them, so a headless run (no back
+    // end) never makes a particle.
+    void advanceParticles(float dt);
+
     // The screen the cameras draw to: the Input's screen size.
     Vec2 screenSize(const World& world) const;
 
@@ -92,6 +114,7 @@ public:
     void track(Camera& c);
     void track(Light& l);
     void track(Renderer& r);
+    void track(ParticleSystem& p);
 
 private:
     void updateVisibility(World& world);
@@ -107,6 +130,7 @@ private:
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<Light>> lights_;
     std::vector<Ref<Renderer>> renderers_;
+    std::vector<Ref<ParticleSystem>> particles_;
     int visibleCount_ = 0;
 };
 
