@@ -45,7 +45,13 @@ void Input::loadProjectBindings(World& world) {
 
 void Input::rebuildBindings() {
     for (auto& [name, b] : buttons_) b.sources.clear();
+    boundAxes_.clear();
     if (!bindings_) return;
+    for (const auto& [name, axis] : bindings_->axes) {
+        auto it = axes_.find(name);
+        if (it == axes_.end()) it = axes_.emplace(name, AxisSlot{}).first;
+        boundAxes_.emplace_back(&axis, &it->second);
+    }
     for (const auto& [name, sources] : bindings_->buttons) {
         auto& list = named(name).sources;
         list.insert(list.end(), sources.begin(), sources.end());
@@ -116,30 +122,25 @@ void Input::beginFrame(World& world) {
     mouseAccum_ = {0, 0};
     wheelAccum_ = 0;
 
-    axes_ = rawAxes_;
-    if (bindings_) {
-        for (const auto& [name, a] : bindings_->axes) {
-            auto held = [this](const std::vector<InputSource>& list) {
-                for (const InputSource& s : list)
-                    if (sourceRaw(s) || sourceTapped(s)) return true;
-                return false;
-            };
-            float v = (held(a.positive) ? 1.0f : 0.0f) - (held(a.negative) ? 1.0f : 0.0f);
-            for (const InputSource& s : a.analog) {
-                float x = analog(s);
-                if (s.kind == InputSource::Kind::GamepadAxis && a.deadZone > 0) {
-                    const float m = std::abs(x);
-                    x = m <= a.deadZone ? 0.0f : std::copysign((m - a.deadZone) / (1.0f - a.deadZone), x);
-                }
-                v = pickFurthest(v, x);
+    for (auto& [name, slot] : axes_) slot.value = slot.raw;
+    for (const auto& [a, slot] : boundAxes_) {
+        auto held = [this](const std::vector<InputSource>& list) {
+            for (const InputSource& s : list)
+                if (sourceRaw(s) || sourceTapped(s)) return true;
+            return false;
+        };
+        float v = (held(a->positive) ? 1.0f : 0.0f) - (held(a->negative) ? 1.0f : 0.0f);
+        for (const InputSource& s : a->analog) {
+            float x = analog(s);
+            if (s.kind == InputSource::Kind::GamepadAxis && a->deadZone > 0) {
+                const float m = std::abs(x);
+                x = m <= a->deadZone ? 0.0f : std::copysign((m - a->deadZone) / (1.0f - a->deadZone), x);
             }
-            v *= a.invert ? -a.scale : a.scale;
-            auto it = axes_.find(name);
-            if (it == axes_.end())
-                axes_.emplace(name, v);
-            else
-                it->second = pickFurthest(it->second, v);
+            v = pickFurthest(v, x);
         }
+        v *= a->invert ? -a->scale : a->scale;
+        // A direct set competes with the bindings; without one the bindings' value stands as it is.
+        slot->value = slot->direct ? pickFurthest(slot->raw, v) : v;
     }
 
     auto stampDevice = [this](Edge& e) {
@@ -185,11 +186,10 @@ void Input::setPointer(int id, Vec2 position, bool held) {
 void Input::setButton(std::string_view name, bool held) { named(name).edge.set(held); }
 
 void Input::setAxis(std::string_view name, float value) {
-    auto it = rawAxes_.find(name);
-    if (it == rawAxes_.end())
-        rawAxes_.emplace(std::string(name), value);
-    else
-        it->second = value;
+    auto it = axes_.find(name);
+    if (it == axes_.end()) it = axes_.emplace(std::string(name), AxisSlot{}).first;
+    it->second.raw = value;
+    it->second.direct = true;
 }
 
 void Input::setKey(Key key, bool held) {
@@ -249,7 +249,7 @@ bool Input::buttonUp(std::string_view name) const {
 
 float Input::axis(std::string_view name) const {
     auto it = axes_.find(name);
-    return it == axes_.end() ? 0.0f : it->second;
+    return it == axes_.end() ? 0.0f : it->second.value;
 }
 
 bool Input::key(Key k) const {

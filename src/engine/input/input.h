@@ -40,13 +40,13 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/bindings.h"
 #include "engine/input/devices.h"
 #include "engine/input/touch.h"
 #include "engine/scene/system.h"
 
 namespace eng {
 
-struct InputBindings;
 
 // A finger (or the mouse standing in for one), in screen pixels with the
 // origin at the bottom left, as the interface layout uses them.
@@ -144,9 +144,16 @@ private:
 
     std::map<std::string, NamedButton, std::less<>> buttons_;
     std::uint32_t edgeFrame_ = UINT32_MAX;  // the last frame a named button went down or up
-    std::map<std::string, float, std::less<>> rawAxes_;
-    std::map<std::string, float, std::less<>> axes_;
+    // One slot per axis name ever set or bound; a slot never moves, so the
+    // bound axes below point at theirs and a frame looks no name up.
+    struct AxisSlot {
+        float raw = 0;        // the value set directly
+        bool direct = false;  // set directly at least once
+        float value = 0;      // this frame's value
+    };
+    std::map<std::string, AxisSlot, std::less<>> axes_;
     std::shared_ptr<const InputBindings> bindings_;
+    std::vector<std::pair<const InputBindings::Axis*, AxisSlot*>> boundAxes_;
     bool bindingsChosen_ = false;
 
     std::array<Edge, kKeyCount> keys_{};
