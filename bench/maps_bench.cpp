@@ -51,6 +51,9 @@ void mapFloor(benchmark::State& state, const std::string& scene) {
     int agents = 0;
     for (int i = 0; crowd && i < crowd->getAgentCount(); ++i) agents += crowd->getAgent(i)->active ? 1 : 0;
     state.counters["agents"] = agents;
+    // What the floor stands on: a map with few objects and no crowd has a
+    // floor far below any frame that runs a player, a HUD and a look ray.
+    state.counters["bullet_objects"] = bullet.getNumCollisionObjects();
 }
 
 const bool registered = [] {
