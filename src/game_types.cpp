@@ -8,7 +8,9 @@
 #include "game/register.h"
 #include "input/register.h"
 #include "interaction/register.h"
+#include "npc/register.h"
 #include "player/register.h"
+#include "services/register.h"
 #include "ui/register.h"
 #include "world/register.h"
 
@@ -26,6 +28,8 @@ void registerGameTypes(eng::TypeRegistry& registry) {
     registerSoundTypes(registry);
     registerEnemyTypes(registry);
     registerEffectsTypes(registry);
+    registerServicesTypes(registry);
+    registerNpcTypes(registry);
 }
 
 }  // namespace corvalt

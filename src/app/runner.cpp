@@ -70,7 +70,7 @@ int runHeadless(const RunOptions& options, std::ostream& out) {
 
     if (!options.script.empty()) {
         eng::Problems problems;
-        eng::InputScript script = eng::InputScript::load(options.script, problems);
+        eng::InputScript script = eng::InputScript::load(options.script, problems, &levels.assets());
         if (!problems.empty()) {
             for (const auto& p : problems.all()) out << p.format() << '\n';
             return 2;
@@ -91,6 +91,7 @@ int runHeadless(const RunOptions& options, std::ostream& out) {
         world.step(kHeadlessFrame);
         if (i == 0 && load->failed) return 1;
     }
+    if (auto* player = world.system<eng::ScriptPlayer>()) player->endOfRun(world);
     // A scene change that failed later leaves the player where it was: the
     // run goes on to its end for the log, and then fails.
     if (const int failed = world.failedSceneLoads()) {

@@ -15,6 +15,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <chrono>
+#include <ctime>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -346,7 +349,43 @@ void TimeServer::stop() {
     }
 }
 
+bool settableClock(const ServeTimeOptions& options, TimeServer::Clock& clock, std::string& error) {
+    clock = {};
+    if (!options.at.empty()) {
+        std::string why;
+        const std::optional<eng::NetworkTime> t = eng::parseTimeAnswer(options.at, &why);
+        if (!t) {
+            error = "--at '" + options.at + "' is not YYYY-MM-DD/HH:MM:SS: " + why;
+            return false;
+        }
+        std::tm tm{};
+        tm.tm_year = t->year - 1900;
+        tm.tm_mon = t->month - 1;
+        tm.tm_mday = t->day;
+        tm.tm_hour = t->hour;
+        tm.tm_min = t->minute;
+        tm.tm_sec = t->second;
+        const long long fixed = static_cast<long long>(timegm(&tm)) + options.offset;
+        clock = [fixed] { return fixed; };
+    } else if (options.offset != 0) {
+        const long long offset = options.offset;
+        clock = [offset] {
+            return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count()) +
+                   offset;
+        };
+    }
+    return true;
+}
+
 int serveTime(const ServeTimeOptions& options, std::ostream& out, std::ostream& err) {
+    TimeServer::Clock clock;
+    if (std::string error; !settableClock(options, clock, error)) {
+        err << "corvalt serve-time: " << error << '\n';
+        return 2;
+    }
+
     // The signals are taken by one thread that stops the server; every other
     // thread inherits the blocked mask.
     sigset_t signals;
@@ -355,7 +394,7 @@ int serveTime(const ServeTimeOptions& options, std::ostream& out, std::ostream& 
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    TimeServer server;
+    TimeServer server(clock);
     const int port = server.bind(options.host, options.port);
     if (port < 0) {
         err << "corvalt serve-time: cannot listen on " << options.host << ":" << options.port << ": " << server.error()

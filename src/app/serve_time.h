@@ -3,6 +3,9 @@
 // current UTC date and time as "YYYY-MM-DD/HH:MM:SS" (text/plain), 404 on any
 // other path and 405 on any other method.
 //   corvalt serve-time [--host 127.0.0.1] [--port 8080]
+//                      [--at YYYY-MM-DD/HH:MM:SS | --offset SECONDS]
+// --at answers that one time for as long as it runs; --offset shifts the
+// system clock (negative: back). Both are for testing the daily reward.
 // Port 0 picks a free port; the first line printed names the address.
 //
 // One thread serves every connection from one poll loop, so a client that
@@ -64,7 +67,13 @@ private:
 struct ServeTimeOptions {
     std::string host = "127.0.0.1";
     int port = 8080;
+    std::string at;         // a fixed time, in the answer's own format; empty: the clock runs
+    long long offset = 0;   // seconds added to the system clock
 };
+
+// The clock the options ask for: empty (the system clock) when neither is
+// given; false with `error` when --at is not a time.
+bool settableClock(const ServeTimeOptions& options, TimeServer::Clock& clock, std::string& error);
 
 // The subcommand: serves until SIGINT or SIGTERM. Returns the exit status.
 int serveTime(const ServeTimeOptions& options, std::ostream& out, std::ostream& err);

@@ -26,6 +26,9 @@ void addToolCommands(CLI::App& app, ToolCommands& tools) {
     serveCmd->add_option("--port", serve->port, "Port to listen on (0: any free one)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
+    auto* atOpt = serveCmd->add_option("--at", serve->at, "Answer this fixed UTC time (YYYY-MM-DD/HH:MM:SS), for tests");
+    serveCmd->add_option("--offset", serve->offset, "Seconds added to the clock (negative: back), for tests")
+        ->excludes(atOpt);
     tools.handlers.push_back([serve, serveCmd]() -> std::optional<int> {
         if (!*serveCmd) return std::nullopt;
         return serveTime(*serve, std::cout, std::cerr);

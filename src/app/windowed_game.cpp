@@ -14,6 +14,7 @@
 #include "app/scene_start.h"
 #include "app/services_setup.h"
 #include "app/window.h"
+#include "enemies/boss_reload.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/script.h"
@@ -92,12 +93,12 @@ int WindowedGame::start(bool allowOffscreen, bool vsync) {
     std::string error;
     if (!p.window.open(wo, &error)) {
         out_ << "corvalt: no window: " << error << '\n';
-        return 3;
+        return 1;
     }
     p.renderer = std::make_unique<GlRenderer>(p.log);
     if (!p.renderer->init(&error)) {
         out_ << "corvalt: the GL renderer cannot start: " << error << '\n';
-        return 3;
+        return 1;
     }
 
     registerAllTypes(p.registry);
@@ -121,7 +122,7 @@ int WindowedGame::start(bool allowOffscreen, bool vsync) {
 
     if (!options_.script.empty()) {
         eng::Problems problems;
-        eng::InputScript script = eng::InputScript::load(options_.script, problems);
+        eng::InputScript script = eng::InputScript::load(options_.script, problems, &p.levels->assets());
         if (!problems.empty()) {
             for (const auto& pr : problems.all()) out_ << pr.format() << '\n';
             return 2;
@@ -139,6 +140,7 @@ int WindowedGame::start(bool allowOffscreen, bool vsync) {
         parts_->ui->paint(world, painter);
         paintKeyboard(world, painter);
         if (overlay_) paintOverlay(world, painter);
+        paintReloadNote(painter);
     });
     SDL_StopTextInput();  // on only while the on-screen keyboard is open
     p.input.setWindow(p.window.sdl());
@@ -168,6 +170,7 @@ bool WindowedGame::frame(float dt) {
         if (e.type == SDL_QUIT) closed_ = true;
         if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) overlay_ = !overlay_;
         if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F4) navMesh_ = !navMesh_;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F5) reloadBosses();
         if (keyboardEvent(e)) continue;
         p.input.handle(e, in);
     }
@@ -213,10 +216,31 @@ bool WindowedGame::keyboardEvent(const SDL_Event& e) {
                     kb->done();
                 return true;
             case SDL_SCANCODE_ESCAPE: kb->cancel(); return true;
-            default: return e.key.keysym.scancode != SDL_SCANCODE_F3 && e.key.keysym.scancode != SDL_SCANCODE_F4;
+            default:
+                return e.key.keysym.scancode != SDL_SCANCODE_F3 && e.key.keysym.scancode != SDL_SCANCODE_F4 &&
+                       e.key.keysym.scancode != SDL_SCANCODE_F5;
         }
     }
     return e.type == SDL_KEYUP;
+}
+
+void WindowedGame::reloadBosses() {
+    eng::World& w = *parts_->world;
+    const BossReload r = reloadBossMachines(w);
+    reloadNote_ = r.report.empty() ? "F5: " + std::to_string(r.machines) + " boss machines read again, " +
+                                         std::to_string(r.bosses) + " bosses updated"
+                                   : "F5: the boss machines are broken, nothing changed\n" + r.report;
+    parts_->log.info(reloadNote_);
+    reloadNoteUntil_ = w.time().unscaledTime + (r.report.empty() ? 3.0 : 8.0);
+}
+
+void WindowedGame::paintReloadNote(Painter2D& painter) {
+    if (reloadNote_.empty() || parts_->world->time().unscaledTime > reloadNoteUntil_) return;
+    const float size = 18;
+    const eng::Vec2 block =
+        eng::Font::standard() ? eng::Font::standard()->measure(reloadNote_, size) : eng::Vec2(400, 24);
+    painter.rect({4, 4}, {block.x + 16, block.y + 16}, {0, 0, 0, 0.7f});
+    painter.text({10, block.y + 10}, reloadNote_, size, {1.0f, 0.85f, 0.5f, 1.0f});
 }
 
 void WindowedGame::paintKeyboard(eng::World& w, Painter2D& painter) {
@@ -343,6 +367,7 @@ int WindowedGame::run() {
             std::this_thread::sleep_until(deadline);
         }
     }
+    if (auto* player = parts_->world->system<eng::ScriptPlayer>()) player->endOfRun(*parts_->world);
     out_.flush();
     return 0;
 }

@@ -61,6 +61,9 @@ private:
     struct Parts;
     void paintOverlay(eng::World& world, class Painter2D& p);
     void paintKeyboard(eng::World& world, class Painter2D& p);
+    // F5: the boss machines read again; the outcome shown for a few seconds.
+    void reloadBosses();
+    void paintReloadNote(class Painter2D& p);
     // Typing into the on-screen keyboard while it is open; true when it took the event.
     bool keyboardEvent(const SDL_Event& e);
     void addFlyCameraIfNobodyLooks(const std::string& scene);
@@ -74,6 +77,8 @@ private:
     bool screenKeptAwake_ = false;  // the screen saver is off because the game asked
     bool closed_ = false;
     double frameMs_ = 0;  // smoothed, for the overlay
+    std::string reloadNote_;
+    double reloadNoteUntil_ = 0;  // unscaled seconds of the world
 };
 
 }  // namespace corvalt::app

@@ -1,11 +1,11 @@
 #include "audio/sound_manager.h"
 
+#include "audio/audio_links.h"
 #include "audio/cue_catalogue.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/world.h"
-#include "game/game_gestor.h"
 
 void SoundManager::describe(eng::TypeBuilder<SoundManager>& t) {
     t.field("mMenu", &SoundManager::mMenu)
@@ -73,8 +73,7 @@ void SoundManager::GameOver() {
 }
 
 void SoundManager::CambioAudio(bool persiguiendo) {
-    if (GameGestor* director = GameGestor::Instance; director && !director->destroyed())
-        director->CambioAudio(persiguiendo);
+    corvalt::audiolinks::chaseMusic(persiguiendo);
 }
 
 void SoundManager::play(eng::World& world, std::string_view cue, float volume) {

@@ -1,6 +1,5 @@
 #include "enemies/enemy_links.h"
 
-#include "enemies/gestor_ia.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "game/game_gestor.h"
@@ -20,14 +19,24 @@ namespace {
 
 bool* flagOf(GesSwitchLV& s, RunFlag flag) {
     switch (flag) {
-    case RunFlag::huntDead: return &s.huntDead;
-    case RunFlag::bossDead: return &s.bossDead;
-    case RunFlag::closeBoss: return &s.closeBoss;
-    case RunFlag::lureInPose: return &s.lureInPose;
-    case RunFlag::arcoListo: return &s.arcoListo;
-    case RunFlag::kernPeste: return &s.kernPeste;
-    case RunFlag::kernBosSmi: return &s.kernBosSmi;
-    case RunFlag::doMision: return &s.doMision;
+        case RunFlag::huntDead:
+            return &s.huntDead;
+        case RunFlag::bossDead:
+            return &s.bossDead;
+        case RunFlag::closeBoss:
+            return &s.closeBoss;
+        case RunFlag::lureInPose:
+            return &s.lureInPose;
+        case RunFlag::lureDoll:
+            return &s.lureDoll;
+        case RunFlag::arcoListo:
+            return &s.arcoListo;
+        case RunFlag::kernPeste:
+            return &s.kernPeste;
+        case RunFlag::kernBosSmi:
+            return &s.kernBosSmi;
+        case RunFlag::doMision:
+            return &s.doMision;
     }
     return nullptr;
 }
@@ -70,9 +79,14 @@ bool gameFinished(eng::World& /*world*/) {
     return g && g->Devuelfin();
 }
 
-// The flag the hiding places ask is the AI manager's.
+// The hunters write the director's flag; the AI manager's is the bosses'.
 void setHidingAllowed(eng::World& /*world*/, bool allowed) {
-    if (GestorIA* ia = GestorIA::Instance) ia->mePuedoEsconde = allowed;
+    if (GameGestor* g = GameGestor::Instance) g->mePuedoEsconde = allowed;
+}
+
+bool hunterChasing(eng::World& /*world*/) {
+    const GameGestor* g = GameGestor::Instance;
+    return g && !g->mePuedoEsconde;
 }
 
 int savedDifficulty(eng::World& world) { return SavedKeys(world).get(keys::Dificil); }
@@ -144,8 +158,12 @@ void cueAt(eng::World& world, const std::string& name, eng::GameObject& at, floa
 }
 
 // The food mission comes later: until then its side of a catch is a line.
-void hideFoodCountdown(eng::World& world) { world.log().info("EnemyAI:: the food mission's countdown is hidden"); }
+void hideFoodCountdown(eng::World& world) {
+    world.log().info("EnemyAI:: the food mission's countdown is hidden");
+}
 
-void foodMissionLost(eng::World& world) { world.log().info("EnemyAI:: the food mission is lost (FinGame false)"); }
+void foodMissionLost(eng::World& world) {
+    world.log().info("EnemyAI:: the food mission is lost (FinGame false)");
+}
 
 }  // namespace corvalt::hunters

@@ -24,7 +24,17 @@ class Salud;
 namespace corvalt::hunters {
 
 // The run flags of the level switcher the hunters read and write.
-enum class RunFlag { huntDead, bossDead, closeBoss, lureInPose, arcoListo, kernPeste, kernBosSmi, doMision };
+enum class RunFlag {
+    huntDead,
+    bossDead,
+    closeBoss,
+    lureInPose,
+    lureDoll,
+    arcoListo,
+    kernPeste,
+    kernBosSmi,
+    doMision
+};
 
 bool runFlag(eng::World& world, RunFlag flag);
 void setRunFlag(eng::World& world, RunFlag flag, bool on);
@@ -39,8 +49,11 @@ void chaseMusic(eng::World& world, bool on);
 UIEffects* blackFader(eng::World& world);
 // The director's game-finished report.
 bool gameFinished(eng::World& world);
-// The player may hide again / not while the hunter runs after him.
+// The director's record that the player may hide again / not while a
+// hunter runs after him (the docks ask the AI manager, not this).
 void setHidingAllowed(eng::World& world, bool allowed);
+// Whether a hunter runs after the player now (the director's flag is clear).
+bool hunterChasing(eng::World& world);
 
 // The saved difficulty ("Dificil").
 int savedDifficulty(eng::World& world);

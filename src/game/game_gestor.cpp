@@ -1,16 +1,19 @@
 // The director's lifecycle, its level-file description, the message line,
-// the HUD helpers, music, radar, hint videos, pause and the thin entry
-// points of the map screen, the lure and the rat bomb.
+// the HUD helpers, music, radar, hint videos, pause, the map screen and
+// the thin entry points of the lure and the rat bomb.
 
 #include "game/game_gestor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
-#include "cinematics/simple_cam_controller.h"  // the type of the scene-set `miCamara`
+#include "cinematics/simple_cam_controller.h"
+#include "enemies/state_controller.h"
 #include "engine/audio/audio.h"
 #include "engine/core/trace.h"
 #include "engine/loc/localisation.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/world.h"
@@ -21,8 +24,11 @@
 #include "game/game_links.h"
 #include "game/gestor_cut_scn.h"
 #include "game/map_numbers.h"
+#include "game/maps_table.h"
 #include "game/saved_keys.h"
 #include "player/keli_player.h"
+#include "services/ads_gestion.h"
+#include "ui/kel_hud.h"
 #include "ui/ui_effects.h"
 
 using corvalt::GesSwitchLV;
@@ -217,6 +223,13 @@ SimpleCamController* GameGestor::camera() const {
     return corvalt::gamelinks::cameraDirector(miCamara);
 }
 
+corvalt::AdsGestion* GameGestor::offers() const {
+    eng::GameObject* object = misAds.get();
+    corvalt::AdsGestion* ads = object ? object->getComponent<corvalt::AdsGestion>() : nullptr;
+    if (!ads) log().error("GameGestor:: misAds is not set to an AdsGestion; the offer is not made");
+    return ads;
+}
+
 GesSwitchLV* GameGestor::switcher() const {
     GesSwitchLV* sw = GesSwitchLV::Instance;
     // A scene played on its own (a test course) has no switcher: say so once.
@@ -300,10 +313,16 @@ void GameGestor::SacaTxTCaptura(const std::string& key) {
 }
 
 void GameGestor::SacaTextoCount() {
-    // The stun seconds belong to the first boss's state controller, which
-    // this game does not have yet: the message goes out without them.
-    const std::string text = translate("bossKo") + " ";
-    if (!StBoss1) log().info("GameGestor:: SacaTextoCount sin StBoss1");
+    // The stun seconds are the first boss's.
+    std::string text = translate("bossKo") + " ";
+    const corvalt::StateController* c = bossOf(StBoss1);
+    if (c && c->enemyStats) {
+        char secs[32];
+        std::snprintf(secs, sizeof secs, "%g", static_cast<double>(c->enemyStats->secsStuned));
+        text += secs;
+    } else {
+        log().info("GameGestor:: SacaTextoCount sin StBoss1");
+    }
     if (announce("bossKo", text)) showMessage(text, true);
 }
 
@@ -399,7 +418,9 @@ void GameGestor::BajaCvMenu() {
     if (eng::Canvas* menu = CVMenu.get()) menu->sortingOrder = 10;
 }
 
-void GameGestor::PideBalas() { log().info("GameGestor:: PideBalas (ofertas aun no)"); }
+void GameGestor::PideBalas() {
+    if (corvalt::AdsGestion* ads = offers()) ads->ShowAdsBalas();
+}
 
 void GameGestor::SacaRate() {
     eng::GameObject* prompt = miRAte.get();
@@ -436,17 +457,123 @@ void GameGestor::MiraCamEsteBoss(eng::GameObject* boss, eng::GameObject* pos) {
     corvalt::gamelinks::cameraLookHunter(camera(), boss, pos);
 }
 
-// ---- map screen, lure, rat bomb: their own issues fill these in -------------------------
+// ---- map screen ---------------------------------------------------------------------------
 
-void GameGestor::PonMapa(bool show) { log().info(std::string("GameGestor:: PonMapa ") + (show ? "true" : "false")); }
-void GameGestor::QueMapa(int nivel) { log().info("GameGestor:: QueMapa " + std::to_string(nivel)); }
-void GameGestor::CineViaje() { log().info("GameGestor:: CineViaje"); }
-void GameGestor::VamosMapa() { log().info("GameGestor:: VamosMapa " + std::to_string(mapaNext)); }
+void GameGestor::PonMapa(bool show) {
+    if (const GesSwitchLV* sw = GesSwitchLV::Instance) {
+        if (sw->kernPeste) {
+            ::show(btnGaia, false);
+            ::show(btnRossen, false);
+            ::show(btnTermin, false);
+            ::show(btnAtlantis, false);
+        }
+        if (sw->NuevoFinal) {
+            ::show(btnRossen, false);
+            ::show(btnTermin, false);
+            ::show(btnAtlantis, false);
+            ::show(btnGaia, true);
+        }
+    }
+    ::show(mmapa, show);
+    if (eng::Canvas* menu = CVMenu.get()) menu->sortingOrder = show ? 100 : 10;
+    eng::trace(world().services(), "travel", show ? "map open" : "map closed");
+    releasePlayer(false);
+}
+
+namespace {
+// The scene the map screen travels to for a station number, from the maps
+// table; empty for a number that is no station.
+std::string stationScene(eng::World& world, int map) {
+    return corvalt::maps::isStation(map) ? corvalt::MapsTable::of(world).sceneOf(map) : std::string();
+}
+}  // namespace
+
+void GameGestor::QueMapa(int nivel) {
+    mapaNext = nivel;
+    log().info("GameGestor:: mapa " + std::to_string(mapaNow) + " -> " + std::to_string(mapaNext));
+    if (nivel == mapaNow) {
+        ::show(mmapa, false);
+        releasePlayer(true);
+        return;
+    }
+    // A station whose scene is not in the game yet is refused on the map:
+    // the player stays free instead of waiting on a load that cannot come.
+    const std::string scene = stationScene(world(), nivel);
+    if (!scene.empty() && !world().hasScene(scene)) {
+        eng::trace(world().services(), "travel", "refused " + std::to_string(nivel) + " (" + scene + " not built)");
+        ::show(mmapa, false);
+        releasePlayer(true);
+        SacaTexto("mapNotBuilt");
+        return;
+    }
+    log().info("iniciando viaje");
+    CineViaje();
+}
+
+void GameGestor::CineViaje() {
+    if (GesSwitchLV* sw = switcher()) sw->capturado = false;
+    // The panel goes first: closing it gives the look back, which the
+    // travel takes away again until the load.
+    PonMapa(false);
+    NoMiraNoMueve();
+    SacaTexto("cinePrev");
+    startSequence("CineViaje", viajeSequence());
+}
+
+eng::Sequence GameGestor::viajeSequence() {
+    co_await eng::wait(2.0f);
+    VamosMapa();
+}
+
+void GameGestor::VamosMapa() {
+    if (eng::GameObject* held = corvalt::gamelinks::heldObject()) {
+            GesSwitchLV* sw = switcher();
+            const std::string& name = held->name();
+            if (sw && name == "LureDoll") sw->lureDoll = true;
+            if (sw && name == "MaskHunter") sw->MaskHunter = true;
+            if (sw && name == "Pistola") sw->pistoTengo = true;
+            log().info("objeto tengo " + name);
+        }
+    const std::string scene = stationScene(world(), mapaNext);
+    GesSwitchLV* sw = switcher();
+    if (scene.empty() || !sw) {
+        // Nothing to travel to: the travel message has run, and the player
+        // it suspended is let go with his HUD.
+        eng::trace(world().services(), "travel",
+                   "no station for map " + std::to_string(mapaNext) + "; the player is let go");
+        releasePlayer(true);
+        return;
+    }
+    eng::trace(world().services(), "travel", "to " + scene);
+    sw->LanzaMapa(scene);
+}
+
+void GameGestor::releasePlayer(bool withHud) {
+    if (withHud) MenuBotonesAct(true);
+    corvalt::gamelinks::endCutscene();
+    setCameraLook(true);
+}
+
+// ---- lure, rat bomb: their own issues fill these in ------------------------------------
+
 void GameGestor::LureToEnemy(eng::Vec3 pos) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "GameGestor:: LureToEnemy (%.2f, %.2f, %.2f)", static_cast<double>(pos.x),
                   static_cast<double>(pos.y), static_cast<double>(pos.z));
     log().info(buf);
+    // Only a patrolling or standing boss on the lure's floor comes to look.
+    for (const eng::Ref<eng::GameObject>* boss : {&StBoss1, &StBoss2}) {
+        corvalt::StateController* c = bossOf(*boss);
+        if (!c || !(*boss)->activeInHierarchy()) continue;
+        if (std::fabs(c->transform().position().y - pos.y) > 1.5f) {
+            log().info("Alto, pasando");
+            continue;
+        }
+        if (c->currentState != c->stPatrol && c->currentState != c->stPose) continue;
+        log().info("lure, pasando");
+        if (eng::NavAgent* a = c->agent.get()) a->resetPath();
+        c->Investiga(pos);
+    }
 }
 void GameGestor::ActivaCtrlBoton(bool on) {
     log().info(std::string("GameGestor:: ActivaCtrlBoton ") + (on ? "true" : "false"));

@@ -10,9 +10,10 @@
 // It keeps nothing across scenes: the life count, the continue and the
 // capture flags live on the level switcher, which it reads and writes.
 //
-// The state-machine bosses, the shooting boss, the ad manager, the rating
-// prompt and the Terminus panel are plain object references here; what
-// they would be asked to do is logged (see the module page).
+// The offers go through the level's AdsGestion (misAds). The state-machine
+// bosses, the shooting boss, the rating prompt and the Terminus panel are
+// plain object references here; what they would be asked to do is logged
+// (see the module page).
 
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ class SimpleCamController;
 class GesTimeLine;
 class GesSwitchLV;
 class PlayerStart;
+class StateController;
+class AdsGestion;
 }  // namespace corvalt
 class GestorCutScn;
 class UIEffects;
@@ -144,11 +147,19 @@ public:
     void SeMueve();
     void MiraCamEsteBoss(eng::GameObject* boss, eng::GameObject* pos);
 
-    // ---- map screen, lure, rat bomb (thin for now) ----------------------------------------
+    // ---- map screen -----------------------------------------------------------------------
+    // Shows or hides the station panel (the story hides stations).
     void PonMapa(bool show);
+    // A station button: the current map closes the panel; a station not in
+    // the game yet is refused with a message; any other starts the travel.
     void QueMapa(int nivel);
+    // The travel message, the player held, and two seconds later the load.
     void CineViaje();
+    // Carries the held tool and loads mapaNext's station; a number without
+    // a station loads nothing and lets the player go.
     void VamosMapa();
+
+    // ---- lure, rat bomb (thin for now) ------------------------------------------------------
     void LureToEnemy(eng::Vec3 pos);
     void ActivaCtrlBoton(bool on);
     void ActivaCtrlRat();
@@ -174,6 +185,7 @@ public:
     int relojesRotos = 0;
     int carta4 = 0;
     bool bossDerrotado = false;  // the shooting boss has fallen for good
+    bool mePuedoEsconde = true;   // cleared while a hunter runs after the player
     bool puedoCtrlRat = false;
     bool puedeInvestigar = false;  // a throw has made a noise enemies may investigate
     void PermiteInvestigar() { puedeInvestigar = true; }
@@ -231,6 +243,8 @@ public:
     eng::Ref<eng::GameObject> btnLanzaRat;  // "DameRata"
 
 private:
+    // The state controller of a boss reference (on it or below it), null without one.
+    static corvalt::StateController* bossOf(const eng::Ref<eng::GameObject>& boss);
     std::string translate(const std::string& key) const;
     void showMessage(const std::string& text, bool hideVideoButton);
     void setDayLine(const std::string& text);
@@ -247,7 +261,11 @@ private:
     void setVideoButton(bool on);
     corvalt::SimpleCamController* camera() const;
     corvalt::GesSwitchLV* switcher() const;
+    corvalt::AdsGestion* offers() const;
     eng::Sequence QuitaTexto();
+    eng::Sequence viajeSequence();
+    // End of a cutscene-like hold: look and interaction back, and the HUD.
+    void releasePlayer(bool withHud);
     eng::Sequence startPartySequence();
     eng::Sequence activaSkipeSequence();
     eng::Sequence fallSequence(bool countInPlace);

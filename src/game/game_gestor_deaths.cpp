@@ -2,6 +2,10 @@
 // robot bump), the boss variants of the food and water maps, and the boss
 // events the levels wire.
 
+#include "audio/sound_manager.h"
+#include "cinematics/simple_cam_controller.h"
+#include "enemies/ctrl_jumpscare.h"
+#include "enemies/state_controller.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
@@ -168,6 +172,17 @@ void GameGestor::Deetonado() {
 
 void GameGestor::AIDardo() {
     log().info(carta4 == 1 ? "GameGestor:: StBoss2 DeadPeste" : "GameGestor:: StBoss1 DeadPeste");
+    if (carta4 == 1) {
+        if (eng::GameObject* b = StBoss2.get())
+            if (auto* j = b->getComponentInChildren<corvalt::CtrlJumpTempo>()) j->DeadPeste();
+    } else if (eng::GameObject* b = StBoss1.get()) {
+        if (auto* j = b->getComponentInChildren<corvalt::CtrlJumpPeste>()) j->DeadPeste();
+    }
+}
+
+corvalt::StateController* GameGestor::bossOf(const eng::Ref<eng::GameObject>& boss) {
+    eng::GameObject* o = boss.get();
+    return o ? o->getComponentInChildren<corvalt::StateController>(true) : nullptr;
 }
 
 void GameGestor::kerPeste() {

@@ -1,8 +1,13 @@
 // The night: lives as clock times, the (re)start of a night, the one-more
 // offer, the game over, cinematic mode, short cutscenes and the endings.
 
+#include "cinematics/simple_cam_controller.h"
+#include "enemies/ctrl_jumpscare.h"
+#include "enemies/gestor_ia.h"
+#include "enemies/state_controller.h"
 #include "engine/audio/audio.h"
 #include "engine/core/trace.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/render/components.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -14,6 +19,10 @@
 #include "game/gestor_cut_scn.h"
 #include "game/map_numbers.h"
 #include "game/saved_keys.h"
+#include "interaction/interaction_manager.h"
+#include "player/keli_player.h"
+#include "services/ads_gestion.h"
+#include "ui/ui_effects.h"
 
 using corvalt::GesSwitchLV;
 
@@ -96,20 +105,26 @@ eng::Sequence GameGestor::startPartySequence() {
     ComunFin();
     co_await eng::wait(0.4);
 
-    // The state-machine bosses come with their own issue: until then the
-    // director does the object side and names the state change it asks for.
+    // The bosses start the night on their rounds.
     const GesSwitchLV* sw = GesSwitchLV::Instance;
     if (eng::GameObject* boss = StBoss1.get()) {
-        if (sw && sw->huntDead && mapaNow == corvalt::maps::kEnergy)
-            log().info("GameGestor:: StBoss1 HideHunter");
-        else if (boss->activeInHierarchy())
+        corvalt::StateController* c = bossOf(StBoss1);
+        if (sw && sw->huntDead && mapaNow == corvalt::maps::kEnergy) {
+            if (auto* j = boss->getComponentInChildren<corvalt::CtrlJumpHunter>()) j->HideHunter();
+        } else if (boss->activeInHierarchy() && c && c->initPatrol) {
             log().info("GameGestor:: StBoss1 a patrulla");
+            c->ReiniciaPatrulla();
+        }
     }
     if (eng::GameObject* boss = StBoss2.get()) {
-        if (boss->activeInHierarchy() && mapaNow != corvalt::maps::kWater)
+        corvalt::StateController* c = bossOf(StBoss2);
+        if (boss->activeInHierarchy() && mapaNow != corvalt::maps::kWater) {
             log().info("GameGestor:: StBoss2 a patrulla");
-        else
+            if (c) c->ReiniciaPatrulla();
+        } else {
             log().info("dejemos al boss aturdido");
+            if (c) c->TransitionToState(c->stCinema);
+        }
     }
 
     eng::GameObject* player = elPlayer.get();
@@ -130,14 +145,9 @@ void GameGestor::GetOneMore() {
 }
 
 void GameGestor::SiQuiereVideo() {
-    // There is no ad manager yet and every rewarded offer is granted at
-    // once: what its continue reward does runs here directly (time back to
-    // normal, the menu closed, one more life).
-    world().setTimeScale(1.0f);
-    log().info("todo bien");
-    corvalt::gamelinks::closeMenu();
-    world().setTimeScale(1.0f);
-    ContinuaVida();
+    // The continue is an offer of the ad manager, granted at once: the
+    // level's AdsGestion resumes time, closes the menu and calls ContinuaVida.
+    if (corvalt::AdsGestion* ads = offers()) ads->ShowContinue();
 }
 
 void GameGestor::NoQuiereVideo() {
@@ -159,13 +169,15 @@ void GameGestor::ContinuaVida() {
 
 void GameGestor::GameOver() {
     hideSkip();
-    // The boss that stages the game over is a state-machine boss, which this
-    // game does not have yet; a missing one (or one without its second
-    // waypoint) must not stop the game over.
-    if (StBoss1)
-        log().info("GameGestor:: StBoss1 al waypoint 1, estado cine");
-    else
+    // The boss that stages the game over waits at its second waypoint; a
+    // missing one (or one without that waypoint) does not stop the game over.
+    if (corvalt::StateController* c = bossOf(StBoss1)) {
+        if (c->waypointCount() > 1)
+            if (eng::NavAgent* a = c->agent.get()) a->warp(c->waypoint(1));
+        c->TransitionToState(c->stCinema);
+    } else {
         log().info("GameGestor:: GameOver sin StBoss1");
+    }
     holdBlack(FadeBackBlack);
     if (eng::AudioCues* audio = world().services().audio) audio->playlistChange(idGamePlay);
     LimpiaPistas();

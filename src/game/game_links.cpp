@@ -48,6 +48,11 @@ eng::GameObject* tool(Tool which) {
     return nullptr;
 }
 
+eng::GameObject* heldObject() {
+    InteractionManagerScript* im = InteractionManagerScript::Instance;
+    return im ? im->getHeldObject() : nullptr;
+}
+
 void holdFromGameLoad(eng::GameObject* object) {
     if (InteractionManagerScript* im = InteractionManagerScript::Instance; im && object)
         im->holdObjectFromGameLoad(object);

@@ -35,6 +35,8 @@ enum class Tool { LureDoll, HunterMask, Pistol };
 // The tool's object on this scene's interaction manager, or none.
 eng::GameObject* tool(Tool which);
 void holdFromGameLoad(eng::GameObject* object);
+// What the player holds now, or none.
+eng::GameObject* heldObject();
 
 // ---- the player start ----
 // Moves the player to `spot` ("NoEnfermo", "Enfermos", "Prision") of the

@@ -16,4 +16,10 @@ inline constexpr int kWeapon = 6;
 inline constexpr int kTempo = 7;
 inline constexpr int kWater = 8;
 
+// The stations the map screen travels between (their scenes are the maps
+// table's); any other number has no station there.
+constexpr bool isStation(int map) {
+    return map == kBase || map == kFood || map == kEnergy || map == kWeapon || map == kWater;
+}
+
 }  // namespace corvalt::maps

@@ -2,18 +2,13 @@
 
 #include <sstream>
 
-#include "cinematics/simple_cam_controller.h"
 #include "engine/input/input.h"
 #include "engine/input/touch.h"
 #include "engine/scene/sequence.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
-#include "game/game_gestor.h"
-#include "game/ges_switch_lv.h"
-#include "game/map_numbers.h"
-#include "interaction/interaction_manager.h"
-#include "ui/kel_menu.h"
-#include "ui/ui_effects.h"
+#include "input/input_links.h"
+#include "ui/ui_effects.h"  // the mask fader field's type; its calls go through the seam
 
 namespace corvalt {
 
@@ -39,12 +34,10 @@ void TouchActions::describe(eng::TypeBuilder<TouchActions>& t) {
         .op("TogglMask", &TouchActions::TogglMask);
 }
 
-void TouchActions::DoGetAction() {
-    if (InteractionManagerScript* m = InteractionManagerScript::Instance) m->GetHeldObject();
-}
+void TouchActions::DoGetAction() { inputlinks::takeHeldObject(); }
 
 void TouchActions::DejarObjeto() {
-    if (InteractionManagerScript* m = InteractionManagerScript::Instance) m->Depositar();
+    inputlinks::putDown();
     QuitoBotonShoot();
 }
 
@@ -53,56 +46,39 @@ void TouchActions::QuitoBotonShoot() {
     if (btnReload) btnReload->setActive(false);
 }
 
-void TouchActions::Levantate() {
-    if (InteractionManagerScript* m = InteractionManagerScript::Instance) m->Levantate();
-}
+void TouchActions::Levantate() { inputlinks::standUp(); }
 
-void TouchActions::DoOpenMenu() {
-    if (InteractionManagerScript* m = InteractionManagerScript::Instance) m->openMenu();
-}
+void TouchActions::DoOpenMenu() { inputlinks::openMenu(); }
 
 void TouchActions::DoOpenNotas() {
     DoOpenMenu();
-    if (KelMenu* menu = KelMenu::Instance) menu->SacaNotasAntes();
+    inputlinks::menuNotesFirst();
 }
 
-GameGestor* TouchActions::director(const char* op) {
-    GameGestor* g = GameGestor::Instance;
-    if (!g) log().error(std::string("TouchActions:: no game director for '") + op + "'.");
-    return g;
+void TouchActions::askDirector(bool (*op)(), const char* name) {
+    if (!op()) log().error(std::string("TouchActions:: no game director for '") + name + "'.");
 }
 
-void TouchActions::ActivaRata() {
-    if (GameGestor* g = director("ActivaCtrlRat")) g->ActivaCtrlRat();
-}
-void TouchActions::NoCtrlRata() {
-    if (GameGestor* g = director("NoCtrlRata")) g->NoCtrlRata();
-}
-void TouchActions::ExplotRata() {
-    if (GameGestor* g = director("ExplotaRata")) g->ExplotaRata();
-}
-void TouchActions::ActivaVideos() {
-    if (GameGestor* g = director("ActivaVntVideo")) g->ActivaVntVideo();
-}
+void TouchActions::ActivaRata() { askDirector(inputlinks::ratControlOn, "ActivaCtrlRat"); }
+void TouchActions::NoCtrlRata() { askDirector(inputlinks::ratControlOff, "NoCtrlRata"); }
+void TouchActions::ExplotRata() { askDirector(inputlinks::ratExplodes, "ExplotaRata"); }
+void TouchActions::ActivaVideos() { askDirector(inputlinks::videoButtonOn, "ActivaVntVideo"); }
 
-void TouchActions::Libera() {
-    GameGestor* g = GameGestor::Instance;
-    if (g && g->mapaNow == corvalt::maps::kEnergy) g->SeMueve();
-}
+void TouchActions::Libera() { inputlinks::freeOnEnergyMap(); }
 
 void TouchActions::TogglMask() {
     log().info("check maskara");
     if (btnMask) btnMask->setActive(false);
     startSequence("showMaskLater", showMaskLater());
     if (maskPuesta) {
-        if (fadeMask) fadeMask->DoCustomFade(0.5f, 0.0f, 2.0f);
+        inputlinks::fade(fadeMask.get(), 0.5f, 0.0f, 2.0f);
         maskPuesta = false;
     } else {
-        if (SimpleCamController* cam = SimpleCamController::Instance) cam->PonMascara();
-        if (fadeMask) fadeMask->DoCustomFade(0.0f, 0.5f, 2.0f);
+        inputlinks::wearMaskView();
+        inputlinks::fade(fadeMask.get(), 0.0f, 0.5f, 2.0f);
         maskPuesta = true;
     }
-    if (GesSwitchLV* run = GesSwitchLV::Instance) run->maskPuesta = maskPuesta;
+    inputlinks::maskWorn(maskPuesta);
 }
 
 eng::Sequence TouchActions::showMaskLater() {
@@ -117,23 +93,21 @@ void DraggingZone::describe(eng::TypeBuilder<DraggingZone>&) {}
 void DraggingZone::onInitializePotentialDrag(eng::PointerEventData&) {}
 
 void DraggingZone::onBeginDrag(eng::PointerEventData& e) {
-    if (SimpleCamController* cam = SimpleCamController::Instance) {
-        eng::DragEvent d;
-        d.pointer = e.pointerId;
-        d.phase = eng::DragPhase::Begin;
-        d.position = e.position;
-        d.delta = e.delta;
-        d.start = e.pressPosition;
-        cam->OnStartOrbit(d);
-    }
+    eng::DragEvent d;
+    d.pointer = e.pointerId;
+    d.phase = eng::DragPhase::Begin;
+    d.position = e.position;
+    d.delta = e.delta;
+    d.start = e.pressPosition;
+    inputlinks::dragBegin(d);
 }
 
 void DraggingZone::onDrag(eng::PointerEventData& e) {
-    if (SimpleCamController* cam = SimpleCamController::Instance) cam->DoOrbit(e.delta);
+    inputlinks::dragStep(e.delta);
 }
 
 void DraggingZone::onEndDrag(eng::PointerEventData& e) {
-    if (SimpleCamController* cam = SimpleCamController::Instance) cam->OnFinishOrbit(e.delta);
+    inputlinks::dragEnd(e.delta);
 }
 
 // ---- MyVirtualButton --------------------------------------------------------------------------

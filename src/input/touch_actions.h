@@ -15,7 +15,6 @@ namespace eng {
 class Text;
 }
 
-class GameGestor;
 class UIEffects;
 
 namespace corvalt {
@@ -46,9 +45,9 @@ public:
     static constexpr float kMaskLockout = 2.5f;
 
 private:
-    // The scene's director, or null with one error line naming what `op`
-    // would have asked of it.
-    GameGestor* director(const char* op);
+    // Runs `op` on the scene's director; without one, one error line naming
+    // what `name` would have asked of it.
+    void askDirector(bool (*op)(), const char* name);
     eng::Sequence showMaskLater();
 };
 

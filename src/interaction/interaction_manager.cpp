@@ -7,17 +7,17 @@
 #include "engine/prefs/preferences.h"
 #include "engine/render/components.h"
 #include "engine/scene/world.h"
-#include "game/game_gestor.h"
-#include "game/saved_keys.h"
-#include "input/input_manager.h"
 #include "interaction/activation.h"
 #include "interaction/dock.h"
 #include "interaction/hiding_gate.h"
+#include "interaction/interaction_links.h"
 #include "interaction/inventory.h"
 #include "interaction/pickup.h"
+// Types only (the input names, the fields' component types); every call into
+// these folders goes through interaction_links.
+#include "input/input_manager.h"
 #include "player/hypno_latch.h"
 #include "ui/kel_hud.h"
-#include "ui/kel_menu.h"
 
 namespace corvalt {
 
@@ -79,11 +79,6 @@ void InteractionManagerScript::describe(eng::TypeBuilder<InteractionManagerScrip
 
 // ---- links ---------------------------------------------------------------------------------------
 
-ControlPlayer* InteractionManagerScript::player() const {
-    eng::GameObject* p = thePlayer.get();
-    return p ? p->getComponent<ControlPlayer>() : nullptr;
-}
-
 eng::Camera* InteractionManagerScript::camera() const {
     eng::GameObject* c = miCamera.get();
     if (c)
@@ -91,12 +86,7 @@ eng::Camera* InteractionManagerScript::camera() const {
     return eng::Camera::main(world());
 }
 
-InputManager* InteractionManagerScript::input() const { return InputManager::Instance; }
-
-bool InteractionManagerScript::buttonDown(eInput id) const {
-    const InputManager* in = input();
-    return in && in->GetButtonDown(id);
-}
+bool InteractionManagerScript::buttonDown(eInput id) const { return interactionlinks::buttonWentDown(id); }
 
 // ---- set-up --------------------------------------------------------------------------------------
 
@@ -113,7 +103,7 @@ void InteractionManagerScript::initialize() {
         log().error(std::string(kPrefix) + "There is no VekInventoryManagerScript on '" + gameObject().name() +
                     "'. Storing items will not work.");
 
-    myHUD = KelHud::Instance;
+    myHUD = interactionlinks::hud();
     if (!myHUD) log().error(std::string(kPrefix) + "Cannot find instance of HUD!");
     myHUDData = KelHUDData{};
 
@@ -122,7 +112,7 @@ void InteractionManagerScript::initialize() {
     if (!miCamera) miCamera = world().find("MainCamera");
     if (!miCamera) miCamera = world().findWithTag("MainCamera");
     if (!CamHypno)
-        if (eng::GameObject* cam = miCamera.get()) CamHypno = cam->getComponent<HypnoLatch>();
+        CamHypno = interactionlinks::latchOn(miCamera.get());
     if (!thePlayer || !miCamera) log().error(std::string(kPrefix) + "Player could not be found!");
 
     if (eng::GameObject* p = thePlayer.get())
@@ -133,7 +123,7 @@ void InteractionManagerScript::initialize() {
                     "The player or its components are missing: the pickup, examine, toss and inventory points "
                     "must all be set.");
 
-    if (!KelMenu::Instance)
+    if (!interactionlinks::menuPresent())
         log().warning(std::string(kPrefix) +
                       "There is no Menu present in your scene. This will mean openMenu() and closeMenu() won't "
                       "function as expected but the game will still run.");
@@ -359,10 +349,7 @@ void InteractionManagerScript::dockingRule(InteractableDockScript* dock) {
         DockPlayer(dock);
         return;
     }
-    if (GameGestor* director = GameGestor::Instance)
-        director->SacaTexto("nohide");
-    else
-        log().info("nohide");
+    interactionlinks::message(*this, "nohide");
 }
 
 void InteractionManagerScript::attemptActivation(eng::GameObject* target) {
@@ -433,12 +420,7 @@ eInteractionType InteractionManagerScript::getHeldObjectType() const {
 }
 
 void InteractionManagerScript::setLatch(bool on) {
-    HypnoLatch* latch = CamHypno.get();
-    if (!latch) return;
-    if (on)
-        latch->LatchOn();
-    else
-        latch->LatchOff();
+    interactionlinks::latch(CamHypno, on);
 }
 
 void InteractionManagerScript::updateObjectHighlights() {
@@ -574,32 +556,27 @@ void InteractionManagerScript::unhideAllUI() {
 
 void InteractionManagerScript::setInteractionState(eInteractionState s) {
     currentInteractionState = s;
-    if (KelHud* hud = myHUD ? myHUD.get() : KelHud::Instance) hud->InteractionStateChangeTo(s);
+    interactionlinks::hudShowsState(myHUD, s);
 }
 
 void InteractionManagerScript::disableMovement() {
-    if (ControlPlayer* p = player()) p->disableMovement();
+    interactionlinks::playerMovement(thePlayer.get(), false);
 }
 
 void InteractionManagerScript::enableMovement() {
-    if (ControlPlayer* p = player()) p->enableMovement();
+    interactionlinks::playerMovement(thePlayer.get(), true);
 }
 
 void InteractionManagerScript::playerFrozen(bool frozen) {
-    if (ControlPlayer* p = player()) p->setFrozen(frozen);
+    interactionlinks::playerFrozen(thePlayer.get(), frozen);
 }
 
 void InteractionManagerScript::resetPlayerOnReturnToMainMenu() {
-    if (ControlPlayer* p = player()) {
-        p->playerDocked = false;
-        p->isCrouching = false;
-    }
+    interactionlinks::playerBackToMainMenu(thePlayer.get());
 }
 
 void InteractionManagerScript::openMenu() {
-    KelMenu* menu = KelMenu::Instance;
-    if (!menu) return;
-    menu->activateMenu();
+    if (!interactionlinks::activateMenu()) return;
     setInteractionState(eInteractionState::IN_MENU);
     world().setTimeScale(0.0f);
     disableMovement();
@@ -607,9 +584,7 @@ void InteractionManagerScript::openMenu() {
 }
 
 void InteractionManagerScript::closeMenu() {
-    KelMenu* menu = KelMenu::Instance;
-    if (currentInteractionState != eInteractionState::IN_MENU || !menu) return;
-    menu->deactivateMenu();
+    if (currentInteractionState != eInteractionState::IN_MENU || !interactionlinks::deactivateMenu()) return;
     SalidaMenu();
 }
 
@@ -654,27 +629,26 @@ void InteractionManagerScript::setCursorVisibility(bool visible) {
 // ---- look sensitivity --------------------------------------------------------------------------------
 
 void InteractionManagerScript::rememberStartingMouseSensitivity() {
-    const float v = SavedKeys(world()).get(keys::looksensitivity);
+    const float v = interactionlinks::savedLookSensitivity(world());
     startingMouseSensitivity = {v, v};
 }
 
 void InteractionManagerScript::restorePreviousMouseSensitivity(bool /*smooth*/) {
     targetMouseSensitivity = startingMouseSensitivity;
-    if (InputManager* in = input()) in->lookSensitivity = startingMouseSensitivity;
+    interactionlinks::lookSensitivity(startingMouseSensitivity);
 }
 
 void InteractionManagerScript::setMouseSensitivity(float x, float y) {
     smoothMouseChange = false;
     targetMouseSensitivity = {x, y};
-    if (InputManager* in = input()) in->lookSensitivity = {x, y};
+    interactionlinks::lookSensitivity({x, y});
 }
 
 void InteractionManagerScript::changeMouseSensitivityFromMenu(float sensitivity) {
     smoothMouseChange = false;
     targetMouseSensitivity = {sensitivity, sensitivity};
-    if (InputManager* in = input()) in->lookSensitivity = {sensitivity, sensitivity};
-    SavedKeys saved(world());
-    saved.set(keys::looksensitivity, sensitivity);
+    interactionlinks::lookSensitivity({sensitivity, sensitivity});
+    interactionlinks::saveLookSensitivity(world(), sensitivity);
     if (eng::Preferences* prefs = world().services().prefs) prefs->save();
     startingMouseSensitivity = {sensitivity, sensitivity};
 }

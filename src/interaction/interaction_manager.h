@@ -47,7 +47,6 @@ namespace corvalt {
 
 enum class eInput : int;
 class HypnoLatch;
-class InputManager;
 class InteractableDockScript;
 class InteractableInventoryItemScript;
 class InteractablePickupScript;
@@ -203,9 +202,7 @@ public:
     bool cursorLocked = false;
 
 private:
-    ControlPlayer* player() const;
     eng::Camera* camera() const;
-    InputManager* input() const;
     bool buttonDown(eInput id) const;
     void clearInteractable(bool updateHighlights);
     void setLatch(bool on);

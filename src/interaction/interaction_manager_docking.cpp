@@ -4,6 +4,7 @@
 
 #include "engine/scene/world.h"
 #include "interaction/dock.h"
+#include "interaction/interaction_links.h"
 #include "interaction/interaction_manager.h"
 
 namespace corvalt {
@@ -12,10 +13,10 @@ void InteractionManagerScript::DockPlayer(InteractableDockScript* dock) {
     if (!dock) return;
     currentDock = dock;
     dock->dock();
-    if (ControlPlayer* p = player()) {
+    if (eng::GameObject* p = thePlayer.get()) {
         eng::GameObject* focus = dock->FocusTransform();
         const eng::Vec3 focalPoint = focus ? focus->transform().position() : dock->transform().position();
-        p->dockThePlayer(dock->DockTransform(), dock->DockedViewLimits(), focalPoint, dock->SmoothDock());
+        interactionlinks::dockPlayer(p, dock->DockTransform(), dock->DockedViewLimits(), focalPoint, dock->SmoothDock());
     }
     currentDockActionType = ePlayerDockingState::DOCKING;
     dockingInProgress = true;
@@ -26,7 +27,7 @@ void InteractionManagerScript::UnDockPlayer(bool smoothDock) {
     // Getting up while not docked does nothing.
     InteractableDockScript* dock = currentDock.get();
     if (!dock) return;
-    if (ControlPlayer* p = player()) p->unDockThePlayer(smoothDock);
+    interactionlinks::undockPlayer(thePlayer.get(), smoothDock);
     dock->unDock();
     currentDockActionType = ePlayerDockingState::UNDOCKING;
     dockingInProgress = true;
@@ -34,8 +35,7 @@ void InteractionManagerScript::UnDockPlayer(bool smoothDock) {
 }
 
 bool InteractionManagerScript::dockingCompleted() const {
-    const ControlPlayer* p = player();
-    return !p || p->currentDockingState == ePlayerDockingState::IDLE;
+    return interactionlinks::playerDockIdle(thePlayer.get());
 }
 
 InteractableDockScript* InteractionManagerScript::getCurrentDockForSaveGame() const { return currentDock.get(); }

@@ -7,7 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
 #include "engine/scene/world.h"
-#include "game/game_gestor.h"
+#include "interaction/interaction_links.h"
 #include "interaction/interaction_manager.h"
 #include "interaction/inventory.h"
 #include "interaction/pickup.h"
@@ -87,7 +87,7 @@ void InteractionManagerScript::tossObject(InteractablePickupScript* pickup) {
     if (!pickup) return;
     eng::GameObject& object = pickup->gameObject();
     object.setParent(nullptr, true);
-    if (GameGestor* director = GameGestor::Instance) director->PermiteInvestigar();
+    interactionlinks::allowInvestigating();
 
     makeSolid(object);
     auto* body = object.getComponent<eng::Rigidbody>();
@@ -159,10 +159,7 @@ bool InteractionManagerScript::SePuedeTirar() {
 }
 
 void InteractionManagerScript::MostrarNoPuedes() {
-    if (GameGestor* director = GameGestor::Instance)
-        director->SacaTexto("nolaunch");
-    else
-        log().info("nolaunch");
+    interactionlinks::message(*this, "nolaunch");
 }
 
 void InteractionManagerScript::TossAndUnable(InteractablePickupScript* pickup) {

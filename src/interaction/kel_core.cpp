@@ -1,11 +1,9 @@
 #include "interaction/kel_core.h"
 
-#include "cinematics/simple_cam_controller.h"
 #include "engine/physics/character_controller.h"
 #include "engine/scene/world.h"
+#include "interaction/interaction_links.h"
 #include "interaction/interaction_manager.h"
-#include "player/keli_player.h"
-#include "ui/kel_hud.h"
 
 namespace corvalt {
 
@@ -37,7 +35,7 @@ void KelCore::awake() {
     eventSystemObject = make(eventSystem, "eventSystem");
     inputManagerObject = make(inputManager, "inputManager");
     hudObject = make(InGameHud, "InGameHud");
-    if (KelHud* hud = KelHud::Instance) hud->initialize();
+    interactionlinks::initializeHud();
     if (InteractionManagerScript* manager = InteractionManagerScript::Instance) manager->initialize();
 }
 
@@ -58,18 +56,14 @@ void KelCore::placePlayer() {
     else
         log().error("KelCore:: no player set on '" + gameObject().name() + "'; nobody is placed at the start.");
     if (!start) return;
-    if (SimpleCamController* director = SimpleCamController::Instance) {
-        director->transform().setPositionAndRotation(position, rotation);
-        director->setCanLook(false);
-        director->UpdateCameraToCurrentRotation();
-    }
+    interactionlinks::cameraToStart(position, rotation);
 }
 
 void KelCore::Reload() {
     if (const eng::GameObject* start = puntoIni.get())
         if (eng::GameObject* p = player.get())
             placeAt(*p, start->transform().position(), start->transform().rotation());
-    if (KeliPlayer* keli = KeliPlayer::Instance) keli->gameObject().setLayer(kPlayerLayer);
+    interactionlinks::playerToLayer(kPlayerLayer);
 }
 
 // ---- KelEventSystem --------------------------------------------------------------------------

@@ -114,6 +114,11 @@ public:
     bool playerFrozen = true;
     // A frozen player neither walks nor turns (cutscenes, tremors, catches).
     void setFrozen(bool frozen) { playerFrozen = frozen; }
+    // Back at the main menu the player is neither docked nor crouching.
+    void resetForMainMenu() {
+        playerDocked = false;
+        isCrouching = false;
+    }
     bool climbing = false;
     bool movementStarted = false;  // a walk on the movement keys has begun
     float m_JumpSpeed = 8.0f;

@@ -7,7 +7,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "interaction/interaction_manager.h"
+#include "ui/ui_links.h"
 
 namespace corvalt {
 
@@ -83,7 +83,7 @@ void KelHud::initialize() {
 }
 
 void KelHud::update() {
-    if (const InteractionManagerScript* manager = InteractionManagerScript::Instance) myHUDData = manager->GetHUDData();
+    uilinks::hudData(myHUDData);
     updateHUD();
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/scene/world.h"
-#include "interaction/interaction_manager.h"
 #include "interaction/kel_core.h"
+#include "ui/ui_links.h"
 
 namespace corvalt {
 
@@ -22,7 +22,7 @@ void KelMenu::awake() {
 }
 
 void KelMenu::start() {
-    myEventSystem = KelEventSystem::Instance;
+    myEventSystem = uilinks::eventSystem();
     if (!myEventSystem) log().error("VekMenu:: There is no VekEventSystem in the scene!");
 }
 
@@ -89,7 +89,7 @@ void KeliGameMenu::deactivateMenu() {
         menuActive = false;
     }
     // Every close hands the game back, even when the menu was already shut.
-    if (InteractionManagerScript* manager = InteractionManagerScript::Instance) manager->SalidaMenu();
+    uilinks::menuClosed();
 }
 
 // ---- KelSimpleMenu ------------------------------------------------------------------------------

@@ -95,6 +95,22 @@ TEST(Cli, UsageErrorsExitTwoWithOneLine) {
     }
 }
 
+// A window that cannot be opened is a failure like any other: a video driver
+// that does not exist, and one that has no OpenGL, both with a screenshot
+// asked for (the one case that needs a surface rather than falling back to
+// headless).
+TEST(Cli, AWindowThatCannotOpenFailsWithOne) {
+    for (const char* driver : {"nosuch", "dummy"}) {
+        SCOPED_TRACE(driver);
+        corvalt::test::TempDir dir;
+        const Result r = corvalt::test::runCommand(std::string("SDL_VIDEODRIVER=") + driver + " timeout 20 " +
+                                                   CORVALT_BINARY + " run --scene Sandbox --seconds 1 --screenshot " +
+                                                   (dir / "shot.png").string());
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find("corvalt: no window: "), std::string::npos) << r.out;
+    }
+}
+
 TEST(Cli, ValidateFailsOnARootWithoutScenes) {
     corvalt::test::TempDir dir;
     const Result noLevels = run("validate --root " + dir.path().string());

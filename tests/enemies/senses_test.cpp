@@ -8,6 +8,7 @@
 #include "engine/render/components.h"
 #include "engine/services/in_memory.h"
 #include "enemies/gestor_ia.h"
+#include "game/game_gestor.h"
 
 using namespace corvalt::test;
 using corvalt::EnemyAI;
@@ -207,19 +208,26 @@ TEST_F(HunterTest, OffScreenAndFarTheHunterPatrolsFaster) {
 }
 
 // While the hunter runs after a player at least `retreatDistance` away the
-// AI manager refuses hiding; the end of the chase allows it again.
+// director's hiding flag is clear; the end of the chase sets it again. The
+// AI manager's flag, the one the docks ask, is the state-machine bosses'.
 TEST_F(HunterTest, RunningAfterThePlayerRefusesHidingUntilTheChaseEnds) {
     GestorIA* ia = nullptr;
-    extra = [&ia](eng::World& world) { ia = &world.createObject("GestorIA").addComponent<GestorIA>(); };
+    GameGestor* director = nullptr;
+    extra = [&ia, &director](eng::World& world) {
+        ia = &world.createObject("GestorIA").addComponent<GestorIA>();
+        director = &world.createObject("Director").addComponent<GameGestor>();
+    };
     HunterSetup s;
     s.playerAt = {0, 1, 8};  // seen, and farther than 5
     s.waypoints = {{0, 0, 12}, {4, 0, 12}};  // the patrol looks his way
     s.activate = true;
     build(s);
     ASSERT_NE(ia, nullptr);
-    ASSERT_TRUE(ia->mePuedoEsconde);
-    ASSERT_TRUE(stepUntil([&] { return hunter->playerDetected && !ia->mePuedoEsconde; }, 2));
+    ASSERT_NE(director, nullptr);
+    ASSERT_TRUE(director->mePuedoEsconde);
+    ASSERT_TRUE(stepUntil([&] { return hunter->playerDetected && !director->mePuedoEsconde; }, 2));
     EXPECT_EQ(hunter->estado, EnemyAI::enPersecucion);
+    EXPECT_TRUE(ia->mePuedoEsconde) << "a hunter does not close the docks";
     hunter->ResetPatrol();
-    EXPECT_TRUE(ia->mePuedoEsconde);
+    EXPECT_TRUE(director->mePuedoEsconde);
 }

@@ -12,7 +12,8 @@ using eng::Vec3;
 
 namespace {
 
-std::filesystem::path fixtureRoot() { return std::filesystem::path(__FILE__).parent_path() / "root"; }
+// The source root, not __FILE__: a compiler cache may rewrite that to a relative path.
+std::filesystem::path fixtureRoot() { return std::filesystem::path(CORVALT_SOURCE_ROOT) / "tests/engine_physics/root"; }
 
 TEST(PhysicsLevel, LoadsCollidersBodiesAndTheSection) {
     TestWorld w(fixtureRoot());

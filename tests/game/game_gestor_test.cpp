@@ -19,6 +19,7 @@
 #include "engine/ui/graphic.h"
 #include "enemies/gestor_ia.h"
 #include "game/game_gestor.h"
+#include "services/ads_gestion.h"
 #include "game/ges_switch_lv.h"
 #include "game/ges_time_line.h"
 #include "game/saved_keys.h"
@@ -97,6 +98,9 @@ public:
         director->pickupCamera = pickup;
         director->camTrailer = timeline;
         director->elPlayer = player;
+        eng::GameObject& ads = w.make("Ads", &d);
+        ads.addComponent<AdsGestion>();
+        director->misAds = &ads;
         w.step();
     }
 

@@ -27,9 +27,8 @@ void Input::loadProjectBindings(World& world) {
     bindingsChosen_ = true;
     AssetStore* assets = world.assets();
     if (!assets) return;
-    std::error_code ec;
     // A project without the file (a test fixture) has named inputs from direct sets only.
-    if (!std::filesystem::exists(assets->root() / InputBindings::kPath, ec)) return;
+    if (!assets->files().isFile(InputBindings::kPath)) return;
     Problems problems;
     ReadContext ctx;
     ctx.world = &world;

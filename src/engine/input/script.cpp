@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/input/bindings.h"
 #include "engine/input/devices.h"
 #include "engine/input/input.h"
+#include "engine/level/assets.h"
 #include "engine/scene/world.h"
 
 namespace eng {
@@ -172,6 +175,7 @@ bool parseAction(const std::vector<std::string>& w, ScriptEvent& ev, std::string
 
 InputScript InputScript::parse(std::string_view text, const std::string& file, Problems& problems) {
     InputScript script;
+    script.file_ = file;
     int lineNo = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
@@ -224,7 +228,7 @@ InputScript InputScript::parse(std::string_view text, const std::string& file, P
     return script;
 }
 
-InputScript InputScript::load(const std::string& path, Problems& problems) {
+InputScript InputScript::load(const std::string& path, Problems& problems, AssetStore* project) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         problems.add(path, "", "", "cannot be read");
@@ -232,21 +236,65 @@ InputScript InputScript::load(const std::string& path, Problems& problems) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return parse(ss.str(), path, problems);
+    InputScript script = parse(ss.view(), path, problems);
+    if (project && project->files().isFile(InputBindings::kPath)) {
+        // The bindings' own faults are the game's to report when it loads them.
+        Problems ignored;
+        ReadContext ctx;
+        ctx.assets = project;
+        ctx.problems = &ignored;
+        ctx.file = InputBindings::kPath;
+        if (auto bindings = project->load<InputBindings>(InputBindings::kPath, ctx)) script.checkNames(*bindings, problems);
+    }
+    return script;
 }
 
-ScriptPlayer::ScriptPlayer(InputScript script) : events_(script.events()) {
+void InputScript::checkNames(const InputBindings& bindings, Problems& problems) const {
+    using A = ScriptEvent::Action;
+    auto list = [](const auto& names) {
+        std::string out;
+        for (const auto& [name, unused] : names) out += (out.empty() ? "" : ", ") + name;
+        return out;
+    };
+    for (const ScriptEvent& ev : events_) {
+        const std::string where = "line " + std::to_string(ev.line);
+        if (ev.action == A::Down || ev.action == A::Up || ev.action == A::Tap) {
+            // An axis with buttons behind it is a button too.
+            const auto axis = bindings.axes.find(ev.name);
+            const bool known = bindings.buttons.contains(ev.name) ||
+                               (axis != bindings.axes.end() && (!axis->second.positive.empty() || !axis->second.negative.empty()));
+            if (!known) problems.add(file_, "", where, "unknown button '" + ev.name + "' (buttons: " + list(bindings.buttons) + ")");
+        } else if (ev.action == A::Axis && !bindings.axes.contains(ev.name)) {
+            problems.add(file_, "", where, "unknown axis '" + ev.name + "' (axes: " + list(bindings.axes) + ")");
+        }
+    }
+}
+
+ScriptPlayer::ScriptPlayer(InputScript script) : file_(script.file()) {
     // Frames and times are not comparable up front; keep file order within
     // each kind and let beginFrame take whatever is due.
-    std::stable_sort(events_.begin(), events_.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
-        if (a.when != b.when) return a.when < b.when;
-        return a.when == ScriptEvent::When::Frame ? a.frame < b.frame : a.time < b.time;
-    });
+    for (const ScriptEvent& ev : script.events()) (ev.when == ScriptEvent::When::Frame ? byFrame_ : byTime_).push_back(ev);
+    std::stable_sort(byFrame_.begin(), byFrame_.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    std::stable_sort(byTime_.begin(), byTime_.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
 }
 
-void ScriptPlayer::apply(Input& input, const ScriptEvent& ev, std::uint32_t frame) {
+void ScriptPlayer::later(std::uint32_t frame, ScriptEvent ev, int dragStep) {
+    pending_.push(Pending{frame, made_++, std::move(ev), dragStep});
+}
+
+void ScriptPlayer::checkOnScreen(World& world, const ScriptEvent& ev, float x, float y) {
+    const Vec2 size = world.input().screenSize();
+    if (warnedOffScreen_ || (x >= 0 && y >= 0 && x < size.x && y < size.y)) return;
+    warnedOffScreen_ = true;
+    world.log().warning(file_ + ": line " + std::to_string(ev.line) + ": (" + std::to_string(static_cast<int>(x)) + ", " +
+                        std::to_string(static_cast<int>(y)) + ") lies outside the " +
+                        std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
+                        " screen (said once)");
+}
+
+void ScriptPlayer::apply(World& world, const ScriptEvent& ev, std::uint32_t frame) {
     using A = ScriptEvent::Action;
-    auto later = [&](std::uint32_t after, ScriptEvent follow) { pending_.emplace_back(frame + after, std::move(follow)); };
+    Input& input = world.input();
     auto followUp = [&](A action) {
         ScriptEvent f = ev;
         f.action = action;
@@ -257,83 +305,94 @@ void ScriptPlayer::apply(Input& input, const ScriptEvent& ev, std::uint32_t fram
         case A::Up: input.setButton(ev.name, false); break;
         case A::Tap:
             input.setButton(ev.name, true);
-            later(1, followUp(A::Up));
+            later(frame + 1, followUp(A::Up));
             break;
         case A::Axis: input.setAxis(ev.name, ev.value); break;
         case A::KeyDown: input.setKey(static_cast<Key>(ev.code), true); break;
         case A::KeyUp: input.setKey(static_cast<Key>(ev.code), false); break;
         case A::KeyTap:
             input.setKey(static_cast<Key>(ev.code), true);
-            later(1, followUp(A::KeyUp));
+            later(frame + 1, followUp(A::KeyUp));
             break;
         case A::PadDown: input.setGamepadButton(static_cast<GamepadButton>(ev.code), true); break;
         case A::PadUp: input.setGamepadButton(static_cast<GamepadButton>(ev.code), false); break;
         case A::PadTap:
             input.setGamepadButton(static_cast<GamepadButton>(ev.code), true);
-            later(1, followUp(A::PadUp));
+            later(frame + 1, followUp(A::PadUp));
             break;
         case A::PadAxis: input.setGamepadAxis(static_cast<GamepadAxis>(ev.code), ev.value); break;
         case A::Mouse: input.addMouseDelta({ev.x, ev.y}); break;
         case A::Stick: input.touch().setStick({ev.x, ev.y}); break;
         case A::TouchDown:
-        case A::TouchMove: input.setPointer(ev.pointer, {ev.x, ev.y}, true); break;
+        case A::TouchMove:
+            checkOnScreen(world, ev, ev.x, ev.y);
+            input.setPointer(ev.pointer, {ev.x, ev.y}, true);
+            break;
         case A::TouchUp: {
             const PointerState* p = input.pointer(ev.pointer);
             input.setPointer(ev.pointer, p ? p->position : Vec2(ev.x, ev.y), false);
             break;
         }
         case A::Click: {
+            checkOnScreen(world, ev, ev.x, ev.y);
             ScriptEvent lift = followUp(A::TouchUp);
             lift.pointer = 0;
             input.setPointer(0, {ev.x, ev.y}, true);
-            later(1, lift);
+            later(frame + 1, lift);
             break;
         }
-        case A::Drag: {
+        case A::Drag:
+            checkOnScreen(world, ev, ev.x, ev.y);
+            checkOnScreen(world, ev, ev.x2, ev.y2);
             input.setPointer(ev.pointer, {ev.x, ev.y}, true);
-            for (int i = 1; i <= ev.frames; ++i) {
-                ScriptEvent move = followUp(A::TouchMove);
-                const float t = static_cast<float>(i) / static_cast<float>(ev.frames);
-                move.x = ev.x + (ev.x2 - ev.x) * t;
-                move.y = ev.y + (ev.y2 - ev.y) * t;
-                later(static_cast<std::uint32_t>(i), move);
-            }
-            ScriptEvent lift = followUp(A::TouchUp);
-            lift.x = ev.x2;
-            lift.y = ev.y2;
-            later(static_cast<std::uint32_t>(ev.frames) + 1, lift);
+            later(frame + 1, ev, 1);
             break;
-        }
     }
 }
 
 void ScriptPlayer::beginFrame(World& world) {
-    Input& input = world.input();
     const std::uint32_t frame = world.time().frameCount;
     const double now = world.time().unscaledTime;
+    const double since = now - world.time().unscaledDeltaTime;
     // Follow-ups first, in the order they were made, so that a fresh press
     // in the same frame wins over an old release.
-    std::vector<std::pair<std::uint32_t, ScriptEvent>> due;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->first <= frame) {
-            due.push_back(std::move(*it));
-            it = pending_.erase(it);
-        } else {
-            ++it;
+    std::vector<Pending> due;
+    while (!pending_.empty() && pending_.top().frame <= frame) {
+        due.push_back(pending_.top());
+        pending_.pop();
+    }
+    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.order < b.order; });
+    for (Pending& p : due) {
+        if (p.dragStep == 0) {
+            apply(world, p.event, frame);
+            continue;
         }
+        const ScriptEvent& drag = p.event;
+        if (p.dragStep > drag.frames) {
+            world.input().setPointer(drag.pointer, {drag.x2, drag.y2}, false);
+            continue;
+        }
+        const float t = static_cast<float>(p.dragStep) / static_cast<float>(drag.frames);
+        world.input().setPointer(drag.pointer, {drag.x + (drag.x2 - drag.x) * t, drag.y + (drag.y2 - drag.y) * t}, true);
+        later(frame + 1, drag, p.dragStep + 1);
     }
-    for (const auto& [f, ev] : due) apply(input, ev, frame);
-    for (const ScriptEvent& ev : events_) {
-        const bool isDue = ev.when == ScriptEvent::When::Frame
-                               ? ev.frame == frame
-                               : ev.time <= now + 1e-9 && ev.time > now - world.time().unscaledDeltaTime - 1e-9;
-        if (isDue) apply(input, ev, frame);
-    }
-    next_ = 0;
-    for (const ScriptEvent& ev : events_)
-        if ((ev.when == ScriptEvent::When::Frame && ev.frame <= frame) ||
-            (ev.when == ScriptEvent::When::Time && ev.time <= now))
-            ++next_;
+    // Events of frames that went by unseen (the player joined late) are skipped.
+    while (nextFrame_ < byFrame_.size() && byFrame_[nextFrame_].frame < frame) ++nextFrame_;
+    while (nextFrame_ < byFrame_.size() && byFrame_[nextFrame_].frame == frame) apply(world, byFrame_[nextFrame_++], frame);
+    for (; nextTime_ < byTime_.size() && byTime_[nextTime_].time <= now + 1e-9; ++nextTime_)
+        if (byTime_[nextTime_].time > since - 1e-9) apply(world, byTime_[nextTime_], frame);
+}
+
+void ScriptPlayer::endOfRun(World& world) {
+    if (warnedUnplayed_) return;
+    const std::size_t left = (byFrame_.size() - nextFrame_) + (byTime_.size() - nextTime_);
+    if (left == 0) return;
+    warnedUnplayed_ = true;
+    int first = 0;
+    if (nextFrame_ < byFrame_.size()) first = byFrame_[nextFrame_].line;
+    if (nextTime_ < byTime_.size() && (first == 0 || byTime_[nextTime_].line < first)) first = byTime_[nextTime_].line;
+    world.log().warning(file_ + ": " + std::to_string(left) + (left == 1 ? " event" : " events") +
+                        " after the run's end never played (the first on line " + std::to_string(first) + ")");
 }
 
 }  // namespace eng

@@ -25,8 +25,15 @@
 //
 // "frame N" counts frames from the start of the run; "time S" is unscaled
 // seconds since the start.
+//
+// Loaded for a project, the names of buttons and axes must be ones its
+// bindings (data/input/bindings.json) define: a misspelt "Interract" is an
+// error that lists them. While playing, the first click or touch outside the
+// screen and, at the end of a run, events that never came due each get one
+// warning.
 
 #include <cstdint>
+#include <queue>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +44,8 @@
 namespace eng {
 
 class Input;
+class AssetStore;
+struct InputBindings;
 
 struct ScriptEvent {
     enum class When { Frame, Time };
@@ -69,11 +78,17 @@ class InputScript {
 public:
     // Every line is checked; problems name the file and line.
     static InputScript parse(std::string_view text, const std::string& file, Problems& problems);
-    static InputScript load(const std::string& path, Problems& problems);
+    // With `project`, also checks the names against the project's bindings
+    // (when it has a bindings file).
+    static InputScript load(const std::string& path, Problems& problems, AssetStore* project = nullptr);
     const std::vector<ScriptEvent>& events() const { return events_; }
+    // A problem for each button or axis name the bindings do not define.
+    void checkNames(const InputBindings& bindings, Problems& problems) const;
+    const std::string& file() const { return file_; }
 
 private:
     std::vector<ScriptEvent> events_;
+    std::string file_;
 };
 
 // Plays a script into the world's Input, just before it is stamped.
@@ -82,14 +97,35 @@ public:
     explicit ScriptPlayer(InputScript script);
     int order() const override { return -2000; }
     void beginFrame(World& world) override;
-    bool finished() const { return next_ >= events_.size() && pending_.empty(); }
+    bool finished() const { return nextFrame_ >= byFrame_.size() && nextTime_ >= byTime_.size() && pending_.empty(); }
+    // Follow-ups waiting: releases, lifts and each drag's next step.
+    std::size_t pendingCount() const { return pending_.size(); }
+    // The run is over: one warning for the events that never came due.
+    void endOfRun(World& world);
 
 private:
-    void apply(Input& input, const ScriptEvent& ev, std::uint32_t frame);
-    std::vector<ScriptEvent> events_;  // sorted by when
-    std::size_t next_ = 0;
-    // Follow-ups of taps, clicks and drags: releases, lifts, moves.
-    std::vector<std::pair<std::uint32_t, ScriptEvent>> pending_;
+    // A follow-up of a tap, click or drag: a release, a lift, or the next
+    // step of a drag (made one at a time, so a long drag costs nothing
+    // until it plays).
+    struct Pending {
+        std::uint32_t frame = 0;
+        std::uint64_t order = 0;  // follow-ups due together play in the order they were made
+        ScriptEvent event;
+        int dragStep = 0;         // 1.. for the moves of a drag
+        bool operator>(const Pending& o) const { return frame != o.frame ? frame > o.frame : order > o.order; }
+    };
+    void apply(World& world, const ScriptEvent& ev, std::uint32_t frame);
+    void later(std::uint32_t frame, ScriptEvent ev, int dragStep = 0);
+    void checkOnScreen(World& world, const ScriptEvent& ev, float x, float y);
+    std::string file_;
+    std::vector<ScriptEvent> byFrame_;  // sorted by frame, file order within one
+    std::vector<ScriptEvent> byTime_;   // sorted by time
+    std::size_t nextFrame_ = 0;
+    std::size_t nextTime_ = 0;
+    std::priority_queue<Pending, std::vector<Pending>, std::greater<>> pending_;
+    std::uint64_t made_ = 0;
+    bool warnedOffScreen_ = false;
+    bool warnedUnplayed_ = false;
 };
 
 }  // namespace eng

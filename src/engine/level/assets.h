@@ -8,9 +8,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 
 #include "engine/level/codecs.h"
+#include "engine/level/file_tree.h"
 
 namespace eng {
 
@@ -18,7 +20,10 @@ class TypeRegistry;
 
 class AssetStore {
 public:
-    AssetStore(std::filesystem::path root, const TypeRegistry& registry) : root_(std::move(root)), registry_(registry) {}
+    // Files come from `files`, which outlives the store; `root` is where they
+    // lie on disk, for the few readers of files that are not JSON (textures).
+    AssetStore(std::filesystem::path root, const FileTree& files, const TypeRegistry& registry)
+        : root_(std::move(root)), files_(files), registry_(registry) {}
 
     // `path` is relative to the project root ("data/anim/hunter.json").
     // Null, with the problems reported through ctx, when it cannot be loaded.
@@ -30,6 +35,7 @@ public:
     // Checks one asset file on its own (the validator); reports into `problems`.
     void check(const std::string& path, Problems& problems);
     const std::filesystem::path& root() const { return root_; }
+    const FileTree& files() const { return files_; }
 
 private:
     struct Entry {
@@ -37,11 +43,20 @@ private:
         std::shared_ptr<void> value;
     };
     std::filesystem::path root_;
+    const FileTree& files_;
     const TypeRegistry& registry_;
     std::map<std::string, Entry> cache_;
 };
 
-// Reads a whole JSON file, comments allowed; problems name the file.
+// Deeper than any level or asset needs, far shallower than the stack allows.
+inline constexpr std::size_t kMaxJsonNesting = 512;
+// How deep the lists and objects of a JSON text nest, found without parsing.
+std::size_t jsonNesting(std::string_view text);
+// Parses JSON text, comments allowed, refusing nesting beyond kMaxJsonNesting;
+// problems name `shownName`.
+bool parseJsonText(std::string_view text, const std::string& shownName, Json& out, Problems& problems);
+// Reads a whole JSON file the same way.
 bool readJsonFile(const std::filesystem::path& file, const std::string& shownName, Json& out, Problems& problems);
+bool readJsonFile(const FileTree& files, const std::string& rel, Json& out, Problems& problems);
 
 }  // namespace eng

@@ -53,6 +53,61 @@ GameObject* lookupPath(World& world, GameObject* self, std::string_view path) {
     return nullptr;
 }
 
+std::string ambiguousStep(World& world, GameObject* self, std::string_view path) {
+    // The same walk as lookupPath, counting the objects each name could mean.
+    auto count = [](const std::vector<const GameObject*>& among, std::string_view name) {
+        std::size_t n = 0;
+        for (const GameObject* g : among) n += g->name() == name && !g->destroyed();
+        return n;
+    };
+    auto children = [](const GameObject& g) {
+        std::vector<const GameObject*> out;
+        for (const Transform* c : g.transform().children()) out.push_back(&c->gameObject());
+        return out;
+    };
+    auto said = [](std::size_t n, std::string_view name, const std::string& under) {
+        return std::to_string(n) + " objects are named '" + std::string(name) + "' " +
+               (under.empty() ? std::string("at the top of the scene") : "under '" + under + "'");
+    };
+    const GameObject* at = nullptr;
+    const bool relative = path == "." || path.starts_with("./") || path == ".." || path.starts_with("../");
+    if (relative) {
+        at = self;
+    } else {
+        if (path.starts_with('/')) path.remove_prefix(1);
+        const std::size_t slash = path.find('/');
+        const std::string_view first = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        Scene* home = self && self->scene() ? self->scene() : world.buildTarget();
+        // Top-level objects of one name are told apart by what lies below
+        // them, as lookupPath tries each in turn.
+        std::size_t n = 0;
+        for (const GameObject* r : home->roots())
+            if (r->name() == first && !r->destroyed() && r->transform().find(path)) {
+                if (!at) at = r;
+                ++n;
+            }
+        if (n > 1) return said(n, first, "");
+    }
+    while (at && !path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            at = at->parent();
+            continue;
+        }
+        const auto kids = children(*at);
+        if (const std::size_t n = count(kids, part); n > 1) return said(n, part, at->path());
+        const GameObject* next = nullptr;
+        for (const GameObject* k : kids)
+            if (!next && k->name() == part) next = k;
+        at = next;
+    }
+    return {};
+}
+
 void ReadContext::resolveObject(const std::string& path, std::function<void(GameObject*)> done) const {
     if (!deferred || !world) return;
     ReadContext copy = *this;
@@ -61,6 +116,12 @@ void ReadContext::resolveObject(const std::string& path, std::function<void(Game
         GameObject* target = lookupPath(*copy.world, selfRef.get(), path);
         if (!target) {
             copy.problem("no object at '" + path + "'");
+            return;
+        }
+        // Duplicate names are harmless until a reference goes through one:
+        // then it would quietly take the first.
+        if (const std::string which = ambiguousStep(*copy.world, selfRef.get(), path); !which.empty()) {
+            copy.problem("'" + path + "' is ambiguous: " + which);
             return;
         }
         done(target);
@@ -282,6 +343,10 @@ bool jsonToArg(const Json& j, ArgType type, Arg& out, const ReadContext& ctx, Ga
             GameObject* o = ctx.world ? lookupPath(*ctx.world, self, j.get<std::string>()) : nullptr;
             if (!o) {
                 ctx.problem("no object at '" + j.get<std::string>() + "'");
+                return false;
+            }
+            if (const std::string which = ambiguousStep(*ctx.world, self, j.get<std::string>()); !which.empty()) {
+                ctx.problem("'" + j.get<std::string>() + "' is ambiguous: " + which);
                 return false;
             }
             out = Ref<GameObject>(o);

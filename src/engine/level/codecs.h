@@ -60,6 +60,9 @@ struct ReadContext {
 
 std::string describeJson(const Json& j);  // "a string", "the number 3", ... for messages
 GameObject* lookupPath(World& world, GameObject* self, std::string_view path);
+// Empty, or what makes `path` name more than one object ("2 objects are named
+// 'Door' under 'Hall'"): a step whose name two siblings share.
+std::string ambiguousStep(World& world, GameObject* self, std::string_view path);
 
 // A template name ("templates/Player"), checked to exist.
 struct TemplateRef {

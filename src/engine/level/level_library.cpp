@@ -60,11 +60,124 @@ Json componentsAsList(const Json& comps) {
 
 struct LevelLibrary::Build {
     static constexpr int kMaxDepth = 64;
+    // Templates within templates, along one line of objects and their bases.
+    static constexpr std::size_t kMaxTemplateNesting = 16;
+    // Far more than any level holds; a few small templates that each hold
+    // ten of the next would otherwise ask for a hundred million.
+    static constexpr std::size_t kMaxObjects = 500000;
+    Build(LevelLibrary& l, World& w, Problems& p) : lib(l), world(w), problems(p) {}
     LevelLibrary& lib;
     World& world;
     Problems& problems;
     std::vector<std::function<void()>> deferred;
     std::vector<std::string> templateStack;
+    std::size_t made = 0;
+    bool overBudget = false;
+
+    // What one instance of a template makes below its own object, learnt
+    // once per template while counting.
+    struct TemplateCount {
+        std::size_t below = 0;
+        bool hasChildren = false;  // its object (with its bases) lists children
+        bool counting = true;      // still being counted: a cycle, made nothing
+    };
+    std::map<std::string, TemplateCount, std::less<>> counts;
+
+    static std::size_t add(std::size_t a, std::size_t b) { return a > kMaxObjects || b > kMaxObjects ? kMaxObjects + 1 : std::min(a + b, kMaxObjects + 1); }
+
+    // The base a template instance names, when it can be read; broken ones
+    // count as nothing here and are reported by the build.
+    const Json* baseOf(const Json& in) {
+        if (!in.is_object() || !in.contains("template") || !in["template"].is_string()) return nullptr;
+        const std::string name = in["template"].get<std::string>();
+        if (!lib.hasTemplate(name)) return nullptr;
+        Problems ignored;
+        const Json* base = lib.loadJson(lib.templatePath(name), ignored);
+        return base && base->is_object() ? base : nullptr;
+    }
+
+    const TemplateCount& countTemplate(const std::string& name, const Json& base, int depth) {
+        if (auto it = counts.find(name); it != counts.end()) return it->second;
+        counts[name] = TemplateCount{};
+        TemplateCount c;
+        c.below = countBelow(base, depth);
+        c.hasChildren = base.contains("children") && base["children"].is_array();
+        if (const Json* deeper = baseOf(base)) {
+            const TemplateCount& d = countTemplate(base["template"].get<std::string>(), *deeper, depth);
+            c.hasChildren = c.hasChildren || (!base.contains("children") && d.hasChildren);
+        }
+        c.counting = false;
+        return counts[name] = c;
+    }
+
+    // The objects that building `in` makes below it, counted from the files
+    // without building anything.
+    std::size_t countBelow(const Json& in, int depth) {
+        if (!in.is_object() || depth > kMaxDepth) return 0;
+        std::size_t own = 0;
+        const bool listsChildren = in.contains("children") && in["children"].is_array();
+        if (listsChildren)
+            for (const Json& c : in["children"]) own = add(own, add(1, countBelow(c, depth + 1)));
+        const Json* base = baseOf(in);
+        if (!base) return own;
+        const TemplateCount& t = countTemplate(in["template"].get<std::string>(), *base, depth);
+        if (t.counting) return own;
+        // The instance's children join the template's list, or stand alone
+        // when the template lists none.
+        if (in.contains("children") && !(listsChildren && t.hasChildren)) return own;
+        return add(own, t.below);
+    }
+
+    // The templates that make most of what `in` makes, outermost first.
+    std::string heaviestChain(const Json* in, int depth) {
+        std::string chain;
+        for (int guard = 0; in && in->is_object() && guard < kMaxDepth * 2; ++guard) {
+            const Json* next = nullptr;
+            std::size_t most = 0;
+            if (const Json* base = baseOf(*in)) {
+                chain += (chain.empty() ? "" : " > ") + (*in)["template"].get<std::string>();
+                next = base;
+                most = countBelow(*base, depth);
+            }
+            if (in->contains("children") && (*in)["children"].is_array())
+                for (const Json& c : (*in)["children"]) {
+                    const std::size_t n = add(1, countBelow(c, depth + 1));
+                    if (n > most) {
+                        most = n;
+                        next = &c;
+                    }
+                }
+            if (next != nullptr && next != baseOf(*in)) ++depth;
+            in = next;
+        }
+        return chain;
+    }
+
+    // False, with one problem line, when the objects `list` would make pass
+    // the limit.
+    bool withinBudget(const Json& list, const std::string& file) {
+        std::size_t total = 0;
+        const Json* heaviest = nullptr;
+        std::size_t most = 0;
+        for (const Json& o : list) {
+            const std::size_t n = add(1, countBelow(o, 0));
+            total = add(total, n);
+            if (n > most) {
+                most = n;
+                heaviest = &o;
+            }
+        }
+        if (total <= kMaxObjects) return true;
+        std::string where;
+        if (heaviest && heaviest->is_object() && heaviest->contains("name") && (*heaviest)["name"].is_string())
+            where = (*heaviest)["name"].get<std::string>();
+        const std::string chain = heaviestChain(heaviest, 0);
+        problems.add(file, where, chain.empty() ? "children" : "template",
+                     "would make more than " + std::to_string(kMaxObjects) + " objects" +
+                         (chain.empty() ? std::string() : " through " + chain));
+        overBudget = true;
+        return false;
+    }
 
     ReadContext context(const std::string& file, const std::string& object, const std::string& where,
                         GameObject* self) {
@@ -90,9 +203,16 @@ struct LevelLibrary::Build {
             return false;
         }
         const std::string name = t.get<std::string>();
-        if (std::find(templateStack.begin(), templateStack.end(), name) != templateStack.end() ||
-            templateStack.size() > 16) {
+        if (std::find(templateStack.begin(), templateStack.end(), name) != templateStack.end()) {
             problems.add(file, where, "template", "template '" + name + "' contains itself");
+            return false;
+        }
+        if (templateStack.size() >= kMaxTemplateNesting) {
+            std::string chain;
+            for (const auto& outer : templateStack) chain += outer + " > ";
+            problems.add(file, where, "template",
+                         "templates nest deeper than " + std::to_string(kMaxTemplateNesting) + " (" + chain + name +
+                             ")");
             return false;
         }
         if (!lib.hasTemplate(name)) {
@@ -175,6 +295,17 @@ struct LevelLibrary::Build {
                              "unknown key (an object has name, tag, layer, active, position, rotation, scale, "
                              "components, children, template)");
 
+        // The count above is from the files; this one holds whatever it missed.
+        if (overBudget) {
+            templateStack.resize(stackDepth);
+            return nullptr;
+        }
+        if (++made > kMaxObjects) {
+            problems.add(file, path, "", "makes more than " + std::to_string(kMaxObjects) + " objects");
+            overBudget = true;
+            templateStack.resize(stackDepth);
+            return nullptr;
+        }
         GameObject& o = world.createObject(name, parent);
         if (j.contains("tag")) {
             if (j["tag"].is_string())
@@ -286,14 +417,20 @@ struct LevelLibrary::Build {
 };
 
 LevelLibrary::LevelLibrary(fs::path root, TypeRegistry& registry, Log& log)
-    : root_(std::move(root)), registry_(registry), log_(log), assets_(root_, registry) {}
+    : root_(std::move(root)),
+      files_(std::make_unique<DiskTree>(root_)),
+      registry_(registry),
+      log_(log),
+      assets_(root_, *files_, registry) {}
+
+LevelLibrary::LevelLibrary(std::unique_ptr<FileTree> files, TypeRegistry& registry, Log& log)
+    : files_(std::move(files)), registry_(registry), log_(log), assets_(root_, *files_, registry) {}
 
 LevelLibrary::~LevelLibrary() = default;
 
 bool LevelLibrary::hasScene(std::string_view name) const {
     if (!safeName(name, false)) return false;
-    std::error_code ec;
-    return fs::is_regular_file(root_ / "levels" / (std::string(name) + ".json"), ec);
+    return files_->isFile("levels/" + std::string(name) + ".json");
 }
 
 std::string LevelLibrary::templatePath(std::string_view name) const {
@@ -304,43 +441,35 @@ std::string LevelLibrary::templatePath(std::string_view name) const {
 
 bool LevelLibrary::hasTemplate(std::string_view name) const {
     if (!safeName(name, true)) return false;
-    std::error_code ec;
-    return fs::is_regular_file(root_ / templatePath(name), ec);
+    return files_->isFile(templatePath(name));
 }
 
 std::vector<std::string> LevelLibrary::sceneNames() const {
     std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(root_ / "levels", ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path().stem().string());
-    std::sort(out.begin(), out.end());
+    for (const std::string& rel : files_->jsonFiles("levels", false))
+        out.push_back(fs::path(rel).stem().string());
     return out;
 }
 
 std::vector<std::string> LevelLibrary::templateNames() const {
     std::vector<std::string> out;
-    std::error_code ec;
-    const fs::path base = root_ / "levels" / "templates";
-    for (const auto& e : fs::recursive_directory_iterator(base, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") {
-            fs::path rel = fs::relative(e.path(), base);
-            rel.replace_extension();
-            out.push_back("templates/" + rel.generic_string());
-        }
-    std::sort(out.begin(), out.end());
+    for (std::string rel : files_->jsonFiles("levels/templates", true)) {
+        rel = rel.substr(std::string("levels/").size());
+        out.push_back(rel.substr(0, rel.size() - std::string(".json").size()));
+    }
     return out;
 }
 
 const Json* LevelLibrary::loadJson(const std::string& relPath, Problems& problems) {
     if (auto it = cache_.find(relPath); it != cache_.end()) return &it->second;
     Json j;
-    if (!readJsonFile(root_ / relPath, relPath, j, problems)) return nullptr;
+    if (!readJsonFile(*files_, relPath, j, problems)) return nullptr;
     return &cache_.emplace(relPath, std::move(j)).first->second;
 }
 
 void LevelLibrary::buildSceneJson(World& world, Scene& scene, const Json& j, const std::string& file,
                                   Problems& problems) {
-    Build b{*this, world, problems, {}, {}};
+    Build b{*this, world, problems};
     if (!j.is_object()) {
         problems.add(file, "", "", "a scene file holds one object with \"scene\" and \"objects\"");
         return;
@@ -391,7 +520,8 @@ void LevelLibrary::buildSceneJson(World& world, Scene& scene, const Json& j, con
         problems.add(file, "", "objects", "expected a list of objects, got " + describeJson(j["objects"]));
     } else {
         const Json& objs = j["objects"];
-        for (std::size_t i = 0; i < objs.size(); ++i) b.object(objs[i], nullptr, file, "", i);
+        if (b.withinBudget(objs, file))
+            for (std::size_t i = 0; i < objs.size(); ++i) b.object(objs[i], nullptr, file, "", i);
     }
     b.finish();
 }
@@ -426,14 +556,14 @@ Problems LevelLibrary::validateScene(std::string_view name) {
 }
 
 Problems LevelLibrary::validateSceneText(std::string_view text, const std::string& shownName) {
+    Problems p;
+    Json j;
+    if (!parseJsonText(text, shownName, j, p)) return p;
+    return validateSceneJson(j, shownName);
+}
+
+Problems LevelLibrary::validateSceneJson(const Json& j, const std::string& shownName) {
     return checkInScratch([&](World& w, Problems& problems) {
-        Json j;
-        try {
-            j = Json::parse(text, nullptr, true, true);
-        } catch (const Json::exception& e) {
-            problems.add(shownName, "", "", std::string("is not valid JSON: ") + e.what());
-            return;
-        }
         Scene scene{"", 0};
         buildSceneJson(w, scene, j, shownName, problems);
     });
@@ -445,9 +575,10 @@ Problems LevelLibrary::validateTemplate(std::string_view name) {
             problems.add(templatePath(name), "", "", "no such template");
             return;
         }
-        Build b{*this, w, problems, {}, {}};
-        Json inst = {{"template", std::string(name)}};
-        b.object(inst, nullptr, templatePath(name), "", 0);
+        Build b{*this, w, problems};
+        const Json one = {{"template", std::string(name)}};
+        const Json inst = Json::array({one});
+        if (b.withinBudget(inst, templatePath(name))) b.object(inst[0], nullptr, templatePath(name), "", 0);
         b.finish();
     });
 }
@@ -485,20 +616,14 @@ Problems LevelLibrary::validateFile(const fs::path& file) {
         p.add(file.string(), "", "", "assets are checked from the project's data/ folder");
         return p;
     }
-    return validateSceneText(j.dump(), file.string());
+    return validateSceneJson(j, file.string());
 }
 
 Problems LevelLibrary::validateAll() {
     Problems all;
     for (const auto& s : sceneNames()) all.append(validateScene(s));
     for (const auto& t : templateNames()) all.append(validateTemplate(t));
-    std::error_code ec;
-    std::vector<std::string> assets;
-    for (const auto& e : fs::recursive_directory_iterator(root_ / "data", ec))
-        if (e.is_regular_file() && e.path().extension() == ".json")
-            assets.push_back(fs::relative(e.path(), root_).generic_string());
-    std::sort(assets.begin(), assets.end());
-    for (const auto& a : assets) all.append(validateAsset(a));
+    for (const auto& a : files_->jsonFiles("data", true)) all.append(validateAsset(a));
     // Sound names are checked here and not at load: a cue without a file
     // still plays (a placeholder) and must not keep a level from loading.
     all.append(checkSoundUses(findSoundUses(*this, registry_), root_));
@@ -538,9 +663,12 @@ GameObject* LevelLibrary::buildTemplate(World& world, std::string_view name, Gam
         }
         checkedTemplates_.insert(key);
     }
-    Build b{*this, world, problems, {}, {}};
-    Json inst = {{"template", std::string(name)}};
-    GameObject* root = b.object(inst, parent, templatePath(name), parent ? parent->path() : "", 0);
+    Build b{*this, world, problems};
+    const Json one = {{"template", std::string(name)}};
+    const Json inst = Json::array({one});
+    GameObject* root = b.withinBudget(inst, templatePath(name))
+                           ? b.object(inst[0], parent, templatePath(name), parent ? parent->path() : "", 0)
+                           : nullptr;
     b.finish();
     for (const Problem& pr : problems.all()) log_.error(pr.format());
     return root;

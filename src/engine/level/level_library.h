@@ -32,6 +32,7 @@
 
 #include "engine/level/assets.h"
 #include "engine/level/codecs.h"
+#include "engine/level/file_tree.h"
 #include "engine/level/problems.h"
 
 namespace eng {
@@ -45,6 +46,8 @@ class Log;
 class LevelLibrary {
 public:
     LevelLibrary(std::filesystem::path root, TypeRegistry& registry, Log& log);
+    // The files of `files` rather than a folder on disk (the fuzzer, tests).
+    LevelLibrary(std::unique_ptr<FileTree> files, TypeRegistry& registry, Log& log);
     ~LevelLibrary();
 
     const std::filesystem::path& root() const { return root_; }
@@ -78,9 +81,11 @@ private:
     const Json* loadJson(const std::string& relPath, Problems& problems);
     std::string templatePath(std::string_view name) const;
     void buildSceneJson(World& world, Scene& scene, const Json& j, const std::string& file, Problems& problems);
+    Problems validateSceneJson(const Json& j, const std::string& shownName);
     Problems checkInScratch(const std::function<void(World&, Problems&)>& build);
 
     std::filesystem::path root_;
+    std::unique_ptr<FileTree> files_;
     TypeRegistry& registry_;
     Log& log_;
     AssetStore assets_;

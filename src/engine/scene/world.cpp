@@ -77,7 +77,7 @@ World::~World() {
     // from (physics, navigation) still exist.
     std::vector<GameObject*> doomed;
     for (Scene* s : {active_.get(), persistent_.get()})
-        for (GameObject* r : std::vector<GameObject*>(s->roots_)) markForDestroy(*r, doomed);
+        for (GameObject* r : std::vector<GameObject*>(s->roots())) markForDestroy(*r, doomed);
     for (auto& [id, o] : objects_)
         if (!o->destroyed_) markForDestroy(*o, doomed);
     for (GameObject* o : doomed)
@@ -186,7 +186,20 @@ void World::setComponentEnabled(Component& c, bool enabled) {
 }
 
 void World::unlinkRoot(GameObject& o) {
-    if (o.scene_) std::erase(o.scene_->roots_, &o);
+    Scene* s = o.scene_;
+    if (!s) return;
+    // Unloads and discarded batches unlink roots in the order they were
+    // linked: the next one is found where the last one was.
+    auto& roots = s->roots_;
+    const std::size_t n = roots.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = (s->unlinkHint_ + k) % n;
+        if (roots[i] != &o) continue;
+        roots[i] = nullptr;
+        ++s->holes_;
+        s->unlinkHint_ = i + 1 < n ? i + 1 : 0;
+        return;
+    }
 }
 
 void World::linkRoot(GameObject& o, Scene& scene) {
@@ -201,7 +214,7 @@ void World::linkRoot(GameObject& o, Scene& scene) {
 void World::objectReparented(GameObject& o) {
     GameObject* p = o.parent();
     if (p) {
-        if (o.scene_ && std::find(o.scene_->roots_.begin(), o.scene_->roots_.end(), &o) != o.scene_->roots_.end())
+        if (o.scene_ && std::find(o.scene_->roots().begin(), o.scene_->roots().end(), &o) != o.scene_->roots().end())
             unlinkRoot(o);
         std::function<void(GameObject&)> setScene = [&](GameObject& g) {
             g.scene_ = p->scene_;
@@ -210,7 +223,7 @@ void World::objectReparented(GameObject& o) {
         setScene(o);
     } else {
         Scene* s = o.scene_ ? o.scene_ : active_.get();
-        if (std::find(s->roots_.begin(), s->roots_.end(), &o) == s->roots_.end()) linkRoot(o, *s);
+        if (std::find(s->roots().begin(), s->roots().end(), &o) == s->roots().end()) linkRoot(o, *s);
     }
     if (o.live_ && !o.destroyed_) refreshActive(o, !p || p->activeInHierarchy_);
 }
@@ -273,7 +286,7 @@ GameObject* World::find(std::string_view nameOrPath) const {
         std::string_view first = nameOrPath.substr(0, slash);
         std::string_view rest = nameOrPath.substr(slash + 1);
         for (const Scene* s : {active_.get(), persistent_.get()})
-            for (GameObject* r : s->roots_)
+            for (GameObject* r : s->roots())
                 if (r->name() == first) {
                     Transform* t = r->transform().find(rest);
                     if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
@@ -288,7 +301,7 @@ GameObject* World::find(std::string_view nameOrPath) const {
         return nullptr;
     };
     for (const Scene* s : {active_.get(), persistent_.get()})
-        for (GameObject* r : s->roots_)
+        for (GameObject* r : s->roots())
             if (GameObject* f = search(*r)) return f;
     return nullptr;
 }
@@ -301,7 +314,7 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
         for (Transform* c : g.transform_.children_) search(*c->owner_);
     };
     for (const Scene* s : {active_.get(), persistent_.get()})
-        for (GameObject* r : s->roots_) search(*r);
+        for (GameObject* r : s->roots()) search(*r);
     return out;
 }
 
@@ -425,7 +438,7 @@ void World::removeSceneLoadedListener(int id) {
 }
 
 void World::unloadScene(Scene& scene) {
-    for (GameObject* r : std::vector<GameObject*>(scene.roots_)) destroyNow(*r);
+    for (GameObject* r : std::vector<GameObject*>(scene.roots())) destroyNow(*r);
 }
 
 void World::finishSceneLoad() {

@@ -27,7 +27,8 @@ void EventSystem::onDisable() {
     UiSystem::of(world()).removeEventSystem(*this);
     // Pointers in flight lose their hover and press: nothing stays pressed
     // or highlighted by a system that no longer runs.
-    for (auto& [id, track] : pointers_) {
+    for (auto& entry : pointers_) {
+        auto& track = entry.second;  // a plain reference: clang 14 cannot capture a structured binding
         if (GameObject* press = track.data.pointerPress.get())
             executeOn<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.onPointerUp(track.data); });
         enterExit(track, nullptr);

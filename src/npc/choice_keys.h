@@ -1,0 +1,32 @@
+#pragma once
+// ChoiceKeys: the keyboard and gamepad side of a window of choices (the
+// dialogue's yes/no, the station map). While its object is shown, the input
+// button inputs[i] presses buttons[i] as a tap would, so every choice has
+// the same effect whichever way it is made.
+//
+//   "ChoiceKeys": { "inputs": ["Dialogue Yes", "Dialogue No"], "buttons": ["./Si", "./No"] }
+
+#include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/level/registry.h"
+#include "engine/scene/component.h"
+
+namespace eng {
+class Button;
+}
+
+namespace corvalt {
+
+class ChoiceKeys : public eng::Component {
+public:
+    static void describe(eng::TypeBuilder<ChoiceKeys>& t);
+    void start() override;
+    void update() override;
+
+    std::vector<std::string> inputs;
+    std::vector<eng::Ref<eng::Button>> buttons;
+};
+
+}  // namespace corvalt
