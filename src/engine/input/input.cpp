@@ -18,6 +18,7 @@ float pickFurthest(float a, float b) { return std::abs(b) > std::abs(a) ? b : a;
 // ---- bindings --------------------------------------------------------------------
 
 void Input::setBindings(std::shared_ptr<const InputBindings> bindings) {
+    restless_ = true;
     bindings_ = std::move(bindings);
     bindingsChosen_ = true;
     rebuildBindings();
@@ -43,6 +44,7 @@ void Input::loadProjectBindings(World& world) {
 }
 
 void Input::rebuildBindings() {
+    restless_ = true;
     for (auto& [name, b] : buttons_) b.sources.clear();
     boundAxes_.clear();
     if (!bindings_) return;
@@ -101,7 +103,14 @@ float Input::analog(const InputSource& s) const {
 void Input::beginFrame(World& world) {
     frame_ = world.time().frameCount;
     if (!bindingsChosen_) loadProjectBindings(world);
+    if (restless_) stampNamedAndDevices();
+    stampPointers();
+}
 
+void Input::stampNamedAndDevices() {
+    // Whether the next stamp could come out otherwise with no new source
+    // call: a tap (held for one frame, counted by the axes), a mouse move.
+    bool transient = false;
     // Named buttons first: they read the devices' raw states and taps,
     // which the device stamp below clears.
     for (auto& [name, b] : buttons_) {
@@ -114,6 +123,7 @@ void Input::beginFrame(World& world) {
         b.edge.stamp(frame_, raw || (tapped && !b.edge.held));
         b.edge.tapped = false;
         if (b.edge.downFrame == frame_ || b.edge.upFrame == frame_) edgeFrame_ = frame_;
+        transient = transient || tapped || b.edge.held != raw;
     }
 
     mouseDelta_ = mouseAccum_;
@@ -142,13 +152,20 @@ void Input::beginFrame(World& world) {
         slot->value = slot->direct ? pickFurthest(slot->raw, v) : v;
     }
 
-    auto stampDevice = [this](Edge& e) {
+    auto stampDevice = [this, &transient](Edge& e) {
+        transient = transient || e.tapped;
         e.stamp(frame_, e.raw || (e.tapped && !e.held));
         e.tapped = false;
+        transient = transient || e.held != e.raw;
     };
     for (Edge& k : keys_) stampDevice(k);
     for (Edge& b : padButtons_) stampDevice(b);
+    // Until a source calls again, every later stamp would come out the
+    // same as this one: no edge, the same axis values.
+    restless_ = transient || mouseDelta_ != Vec2(0, 0) || wheel_ != 0;
+}
 
+void Input::stampPointers() {
     std::vector<PointerState> next;
     for (auto it = rawPointers_.begin(); it != rawPointers_.end();) {
         RawPointer& raw = it->second;
@@ -182,9 +199,13 @@ void Input::setPointer(int id, Vec2 position, bool held) {
     raw.held = held;
 }
 
-void Input::setButton(std::string_view name, bool held) { named(name).edge.set(held); }
+void Input::setButton(std::string_view name, bool held) {
+    restless_ = true;
+    named(name).edge.set(held);
+}
 
 void Input::setAxis(std::string_view name, float value) {
+    restless_ = true;
     auto it = axes_.find(name);
     if (it == axes_.end()) it = axes_.emplace(std::string(name), AxisSlot{}).first;
     it->second.raw = value;
@@ -193,30 +214,36 @@ void Input::setAxis(std::string_view name, float value) {
 
 void Input::setKey(Key key, bool held) {
     const auto i = static_cast<std::size_t>(key);
+    restless_ = true;
     if (i < kKeyCount) keys_[i].set(held);
 }
 
 void Input::setGamepadButton(GamepadButton button, bool held) {
     const auto i = static_cast<std::size_t>(button);
+    restless_ = true;
     if (i < kGamepadButtonCount) padButtons_[i].set(held);
 }
 
 void Input::setGamepadAxis(GamepadAxis axis, float value) {
     const auto i = static_cast<std::size_t>(axis);
+    restless_ = true;
     if (i >= kGamepadAxisCount || !std::isfinite(value)) return;
     const bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
     padAxes_[i] = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
 }
 
 void Input::addMouseDelta(Vec2 pixels) {
+    restless_ = true;
     if (std::isfinite(pixels.x) && std::isfinite(pixels.y)) mouseAccum_ += pixels;
 }
 
 void Input::addMouseWheel(float steps) {
+    restless_ = true;
     if (std::isfinite(steps)) wheelAccum_ += steps;
 }
 
 void Input::releaseAll() {
+    restless_ = true;
     for (Edge& k : keys_) k.raw = false;
     for (Edge& b : padButtons_) b.raw = false;
     padAxes_.fill(0.0f);
