@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -231,6 +233,42 @@ TEST(Raycast, FindsTheRightColliderOfABody) {
     ASSERT_TRUE(hit) << "a child collider moved within the body";
     EXPECT_EQ(hit->gameObject().name(), "Arm");
     EXPECT_EQ(hit->rigidbody(), &rb);
+}
+
+TEST(Raycast, AStillBodyFollowsEveryEditOfItsParts) {
+    // A body standing still is not worked out again each step: each edit of
+    // what places its colliders must still reach the next step.
+    PhysicsScene s;
+    auto& body = s.w.make("Body");
+    body.transform().setPosition({0, 0, 5});
+    body.addComponent<eng::Rigidbody>().isKinematic = true;
+    auto& arm = s.w.make("Arm", &body);
+    arm.transform().setLocalPosition({3, 0, 0});
+    auto& box = arm.addComponent<eng::BoxCollider>();
+    const Ray ray{{3, 0, 0}, kForward};
+    struct Edit {
+        const char* what;
+        std::function<void()> edit;
+        float distance;
+    };
+    const std::vector<Edit> edits = {
+        {"nothing", [] {}, 4.5f},
+        {"the collider's centre", [&] { box.center = {0, 0, -1}; }, 3.5f},
+        {"the part's scale", [&] { arm.transform().setLocalScale({1, 1, 3}); }, 0.5f},
+        {"the part's place in the body", [&] { arm.transform().setLocalPosition({3, 0, 1}); }, 1.5f},
+        {"the body's place", [&] { body.transform().setPosition({0, 0, 8}); }, 4.5f},
+        {"the collider's size", [&] { box.size = {1, 1, 2}; }, 3.0f},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        s.w.step(10);
+        e.edit();
+        s.w.step();
+        const auto hit = s.physics().raycast(ray);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->gameObject().name(), "Arm");
+        EXPECT_NEAR(hit->distance, e.distance, 1e-3f);
+    }
 }
 
 TEST(Raycast, ThroughAViewportPoint) {

@@ -42,7 +42,14 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         : filter{impl, mask, triggers}, from_(from), all_(all) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
-    bool needsCollision(btBroadphaseProxy* p) const override { return filter.proxy(p); }
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        if (!filter.proxy(p)) return false;
+        // A collider the ray starts in is never its hit (see below): one
+        // standing on its own is left out before Bullet casts against it,
+        // as the eyes of whoever casts sit inside their own capsule.
+        const ProxyInfo* info = infoOf(p);
+        return !(info && info->collider && filter.impl.startsInside(*info->collider->collider, from_));
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Collider* c = filter.impl.colliderOf(r.m_collisionObject, PhysicsWorld::Impl::childIndexOf(r.m_localShapeInfo));
         if (!c || !filter.impl.acceptForQuery(*c, filter.mask, filter.triggers) || filter.impl.startsInside(*c, from_))
