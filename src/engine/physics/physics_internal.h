@@ -136,6 +136,14 @@ struct ContactFound {
 };
 using ContactCandidates = std::vector<ContactFound>;
 
+// What a ray's broadphase walk meets, in the walk's order, with how far
+// along the ray (0..1) its bounds begin at the earliest.
+struct RayCandidate {
+    btCollisionObject* object = nullptr;
+    int order = 0;
+    float earliest = 0;
+};
+
 struct PairState {
     Ref<Collider> a, b;
     bool trigger = false;
@@ -169,6 +177,7 @@ struct PhysicsWorld::Impl {
     std::vector<CharacterController*> controllers;
     std::map<PairKey, PairState> pairs;
     ContactCandidates contactCandidates;  // gatherEvents' list, kept for its storage
+    std::vector<RayCandidate> rayCandidates;  // the same for a ray's candidates
     std::uint64_t bodiesEpoch = 1;   // grows when a body joins or leaves
     std::uint64_t syncEpoch = 1;     // grows when the poses may have moved on
     std::uint64_t syncedEpoch = 0;
@@ -207,6 +216,9 @@ struct PhysicsWorld::Impl {
 
     // ---- lookups ----
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
+    // Whether every part of the object is one collider (colliderOf answers
+    // the same whatever the child index).
+    static bool singleCollider(const btCollisionObject* o);
     static int childIndexOf(const btCollisionWorld::LocalShapeInfo* info);
     std::uint32_t ownerOf(const Collider& c) const;
     int groupOf(int layer) const;

@@ -191,6 +191,11 @@ int PhysicsWorld::Impl::childIndexOf(const btCollisionWorld::LocalShapeInfo* inf
     return info->m_shapePart == -1 ? info->m_triangleIndex : -2;
 }
 
+bool PhysicsWorld::Impl::singleCollider(const btCollisionObject* o) {
+    const auto* info = o ? static_cast<const ProxyInfo*>(o->getUserPointer()) : nullptr;
+    return info && (info->collider || (info->body && info->body->children.size() == 1));
+}
+
 Collider* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int child) const {
     if (!o) return nullptr;
     const auto* info = static_cast<const ProxyInfo*>(o->getUserPointer());
@@ -727,7 +732,15 @@ void PhysicsWorld::Impl::gatherEvents() {
         if (n == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        for (int j = 0; j < n; ++j) {
+        // Between two objects of one collider each, every point joins the
+        // same pair: only the manifold's nearest (its first among equals) can count.
+        int only = -1;
+        if (singleCollider(o0) && singleCollider(o1)) {
+            only = 0;
+            for (int j = 1; j < n; ++j)
+                if (m->getContactPoint(j).getDistance() < m->getContactPoint(only).getDistance()) only = j;
+        }
+        for (int j = only < 0 ? 0 : only; j < (only < 0 ? n : only + 1); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* c0 = colliderOf(o0, pt.m_index0);
             Collider* c1 = colliderOf(o1, pt.m_index1);
