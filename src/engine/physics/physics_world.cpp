@@ -455,10 +455,16 @@ void PhysicsWorld::Impl::syncBody(BodySlot& b) {
     Rigidbody& rb = *b.rb;
     Transform& t = rb.transform();
     const std::uint64_t stamp = poseStamp(t);
-    const Vec3 pos = t.position();
-    const Quat rot = t.rotation();
+    const bool same = sameChildPoseInputs(b, stamp);
+    // The pose is read only when something is to be done with it.
+    Vec3 pos{0, 0, 0};
+    Quat rot{1, 0, 0, 0};
+    if (!same || !b.placed || stamp != b.stamp || b.movePosition || b.moveRotation) {
+        pos = t.position();
+        rot = t.rotation();
+    }
 
-    if (!sameChildPoseInputs(b, stamp)) {
+    if (!same) {
         // Where each collider sits in the body's frame.
         const Quat inv = glm::inverse(rot);
         std::vector<btTransform> poses;
