@@ -88,6 +88,11 @@ public:
     // The player was captured (or died by a fall, gas or sleep): he arrives
     // as a prisoner.
     void markCaptured() { capturado = true; }
+    void clearCaptured() { capturado = false; }
+    void markNewEnding() { NuevoFinal = true; }
+    void markAntidote() { antidoto = true; }
+    void markRatTaken() { haveMusRat = true; }
+    void markDartLoaded() { tengoDardo = true; }
     // The commander's cinematic has been seen.
     void markCommanderSeen() { vistoComander = true; }
     // The camera director's plague mask replaces the hunter mask.
