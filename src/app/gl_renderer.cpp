@@ -468,6 +468,7 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
     drawCalls_ = 0;
     if (++frames_ % 600 == 0) sweepMeshes();
     const eng::RenderSettings& s = system.settings();
+    frameTarget_.begin(width_, height_, samples_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -533,6 +534,7 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
     painter_.glyphs_ = [this](const std::shared_ptr<eng::Font>& f) { return fontTexture(f); };
     for (auto& hook : painters_) hook(world, painter_);
     paint2D(painter_);
+    frameTarget_.resolve();
 }
 
 void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera& camera, const LightSet& L) {

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_target.h"
 #include "app/gl.h"
+#include "app/graphics_switches.h"
 #include "engine/core/math.h"
 #include "engine/render/font.h"
 #include "engine/render/render_system.h"
@@ -76,7 +78,7 @@ private:
     std::function<GLuint(const std::shared_ptr<eng::Font>&)> glyphs_;  // the atlas texture of a font
 };
 
-class GlRenderer final : public eng::RenderBackend {
+class GlRenderer final : public eng::RenderBackend, public GraphicsSwitches {
 public:
     explicit GlRenderer(eng::Log& log);
     ~GlRenderer() override;
@@ -116,6 +118,17 @@ public:
 
     int drawCalls() const { return drawCalls_; }
 
+    // The player's picture settings. Quality and shadows are kept for the
+    // looks that have them; multisampling draws each frame through a
+    // multisampled target.
+    void setQualityLevel(int level) override { quality_ = level; }
+    void setShadowQuality(int quality) override { shadowQuality_ = quality; }
+    void setMultisamples(int samples) override { samples_ = samples; }
+    int qualityLevel() const { return quality_; }
+    int shadowQuality() const { return shadowQuality_; }
+    // The samples the last frame was drawn with (0 none).
+    int multisamples() const { return frameTarget_.samples(); }
+
 private:
     struct GpuMesh {
         std::weak_ptr<const eng::MeshData> source;
@@ -154,6 +167,8 @@ private:
     int width_ = 1280, height_ = 720;
     int frames_ = 0;
     int drawCalls_ = 0;
+    int quality_ = 1, shadowQuality_ = 2, samples_ = 0;
+    FrameTarget frameTarget_;
 };
 
 }  // namespace corvalt::app

@@ -95,6 +95,8 @@ public:
     void markDartLoaded() { tengoDardo = true; }
     // The commander's cinematic has been seen.
     void markCommanderSeen() { vistoComander = true; }
+    // The level board starts the base with the plague boss ahead.
+    void presetPlague() { kernPeste = true; }
     // The camera director's plague mask replaces the hunter mask.
     void plagueMaskGiven() {
         MaskHunter = false;
