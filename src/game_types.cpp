@@ -8,9 +8,11 @@
 #include "game/register.h"
 #include "input/register.h"
 #include "interaction/register.h"
+#include "missions/register.h"
 #include "npc/register.h"
 #include "player/register.h"
 #include "services/register.h"
+#include "tools/register.h"
 #include "ui/register.h"
 #include "world/register.h"
 
@@ -30,6 +32,8 @@ void registerGameTypes(eng::TypeRegistry& registry) {
     registerEffectsTypes(registry);
     registerServicesTypes(registry);
     registerNpcTypes(registry);
+    registerToolsTypes(registry);
+    registerMissionTypes(registry);
 }
 
 }  // namespace corvalt

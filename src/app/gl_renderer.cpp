@@ -821,11 +821,21 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
     if (look_ == Look::Flat) {
         quality_ = -1;
     } else {
+        // The saved choice first (it changes the picture the moment it is
+        // saved); without one the level the window handed over from the
+        // program's settings; without that the saved key's default, the
+        // lowest level (the renderer's own default where nothing is saved).
         const eng::Preferences* prefs = world.services().prefs;
-        // A player who never chose has the saved key's default, the lowest level.
-        quality_ = std::clamp(prefs ? prefs->getInt(corvalt::keys::Calidad.name, 0) : defaultQuality_, 0, 2);
+        const int fallback = switchedQuality_ >= 0 ? switchedQuality_ : prefs ? 0 : defaultQuality_;
+        quality_ = std::clamp(prefs && prefs->hasKey(corvalt::keys::Calidad.name)
+                                  ? prefs->getInt(corvalt::keys::Calidad.name, fallback)
+                                  : fallback,
+                              0, 2);
     }
     const eng::RenderSettings& s = system.settings();
+    // Multisampling draws the frame into its own target; "the window" below
+    // is that target's framebuffer.
+    windowFbo_ = frameTarget_.begin(width_, height_, samples_);
     frameVariant_ = quality_ < 0 ? 0 : quality_ == 0 ? 1 : quality_ == 1 ? 2 : 4;
 
     LightSet lights;
@@ -854,7 +864,8 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
 
     // Particles are made and moved only where they are drawn: from the middle level up.
     if (quality_ >= 1) system.advanceParticles(world.time().deltaTime);
-    if (quality_ >= 1) drawShadowMap(system, main, lights);
+    // Shadows switched off in the settings skip the key light's map.
+    if (quality_ >= 1 && shadowQuality_ > 0) drawShadowMap(system, main, lights);
 
     // The chain reads the drawn scene only for a glow or a blur; the
     // vignette and grain alone are blended over the frame afterwards.
@@ -864,7 +875,7 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
         ensureTarget(scene_, width_, height_, true);
         glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, windowFbo_);
     }
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
@@ -894,6 +905,7 @@ void GlRenderer::render(eng::World& world, eng::RenderSystem& system) {
     painter_.glyphs_ = [this](const std::shared_ptr<eng::Font>& f) { return fontTexture(f); };
     for (auto& hook : painters_) hook(world, painter_);
     paint2D(painter_);
+    frameTarget_.resolve();
 }
 
 bool GlRenderer::drawShadowMap(eng::RenderSystem& system, const eng::Camera* main, LightSet& L) {
@@ -942,8 +954,10 @@ bool GlRenderer::drawShadowMap(eng::RenderSystem& system, const eng::Camera* mai
     }
     // The middle level compares one texel (hard edges); the highest lets
     // the compare blend four, and filters four of those.
-    if (shadowLinear_ != (quality_ >= 2)) {
-        shadowLinear_ = quality_ >= 2;
+    // Soft shadows (filtered) at the high level unless the settings ask for hard ones.
+    const bool linear = quality_ >= 2 && shadowQuality_ >= 2;
+    if (shadowLinear_ != linear) {
+        shadowLinear_ = linear;
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         const GLint filter = shadowLinear_ ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -1461,7 +1475,7 @@ void GlRenderer::postEffects(const eng::RenderSettings& s) {
             drawCalls_ += 2;
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFbo_);
     glViewport(0, 0, width_, height_);
     glUseProgram(post_.id);
     glUniform1i(postU_.glowOn, glow ? 1 : 0);

@@ -27,7 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_target.h"
 #include "app/gl.h"
+#include "app/graphics_switches.h"
 #include "engine/core/math.h"
 #include "engine/render/font.h"
 #include "engine/render/render_system.h"
@@ -92,7 +94,7 @@ private:
     std::function<GLuint(const std::shared_ptr<eng::Font>&)> glyphs_;  // the atlas texture of a font
 };
 
-class GlRenderer final : public eng::RenderBackend {
+class GlRenderer final : public eng::RenderBackend, public GraphicsSwitches {
 public:
     explicit GlRenderer(eng::Log& log);
     ~GlRenderer() override;
@@ -132,6 +134,16 @@ public:
 
     int drawCalls() const { return drawCalls_; }
 
+    // The player's picture settings as the window hands them over: the
+    // quality level stands in while no choice is saved, shadows at 0 skip
+    // the key light's map (1 hard, 2 soft), multisampling draws each frame
+    // through a multisampled target (not the post-effect chain's own).
+    void setQualityLevel(int level) override { switchedQuality_ = level; }
+    void setShadowQuality(int quality) override { shadowQuality_ = quality; }
+    void setMultisamples(int samples) override { samples_ = samples; }
+    int shadowQuality() const { return shadowQuality_; }
+    // The samples the last frame was drawn with (0 none).
+    int multisamples() const { return frameTarget_.samples(); }
     enum class Look { Flat, Quality };
     void setLook(Look look) { look_ = look; }
     Look look() const { return look_; }
@@ -269,6 +281,9 @@ private:
     int width_ = 1280, height_ = 720;
     int frames_ = 0;
     int drawCalls_ = 0;
+    int switchedQuality_ = -1, shadowQuality_ = 2, samples_ = 0;
+    GLuint windowFbo_ = 0;
+    FrameTarget frameTarget_;
 };
 
 }  // namespace corvalt::app

@@ -90,6 +90,10 @@ int runHeadless(const RunOptions& options, std::ostream& out) {
     for (std::uint64_t i = 0; i < frames; ++i) {
         world.step(kHeadlessFrame);
         if (i == 0 && load->failed) return 1;
+        if (world.app().quitRequested) {
+            world.log().info("corvalt: the game asked to end");
+            break;
+        }
     }
     if (auto* player = world.system<eng::ScriptPlayer>()) player->endOfRun(world);
     // A scene change that failed later leaves the player where it was: the

@@ -5,10 +5,13 @@
 #include "game/game_gestor.h"
 #include "game/ges_switch_lv.h"
 #include "game/map_numbers.h"
+#include "ui/ajustes_menu.h"
 
 namespace corvalt::app {
 
 std::shared_ptr<eng::SceneLoad> startScene(eng::World& world, const std::string& scene) {
+    // The player's picture and sound settings of the last run hold from the first frame.
+    AjustesMenu::applySaved(world);
     // The listener answers the first load only and then removes itself.
     auto id = std::make_shared<int>(0);
     *id = world.onSceneLoaded([&world, id](const std::string& loaded) {

@@ -11,6 +11,8 @@
 // holds them in (templates/LevelSwitcher; not 0Carga's loader, which would
 // travel to the menu and reset the run) and handed the scene's arrival, in
 // the same loaded notification the switcher would have answered itself.
+// Before any scene, the saved picture and sound settings are applied
+// (AjustesMenu::applySaved).
 
 #include <memory>
 #include <string>

@@ -38,6 +38,13 @@ std::shared_ptr<eng::PrefsStorage> prefsStorage(const fs::path& dir, eng::Log& l
     return std::make_shared<eng::SqlitePrefsStorage>(dir / eng::SqlitePrefsStorage::kFileName, log);
 }
 
+// The locale the user's environment asks messages in, as the C library reads it.
+std::string systemLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && *v) return v;
+    return {};
+}
+
 class RealServices final : public ServiceSet {
 public:
     RealServices(const RunOptions& options, eng::Log& log)
@@ -49,7 +56,9 @@ public:
           notifications_(&log),
           analytics_(dir_.empty() ? fs::path() : dir_ / eng::FileAnalytics::kFileName, log),
           ads_(&log),
-          tracer_(log, options.trace) {}
+          tracer_(log, options.trace) {
+        if (!dir_.empty()) localisation_.keepLanguageIn(dir_ / "language", systemLocale());
+    }
 
     eng::Services view() override {
         eng::Services v;

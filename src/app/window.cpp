@@ -86,4 +86,13 @@ void GameWindow::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &
 void GameWindow::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
 void GameWindow::swap() { SDL_GL_SwapWindow(window_); }
 
+bool GameWindow::setFullScreen(bool on) {
+    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool GameWindow::setSwapInterval(int count) {
+    if (SDL_GL_SetSwapInterval(count) == 0) return true;
+    return count > 1 && SDL_GL_SetSwapInterval(1) == 0;
+}
+
 }  // namespace corvalt::app

@@ -35,6 +35,11 @@ public:
     void windowSize(int& w, int& h) const;
     void drawableSize(int& w, int& h) const;
     void swap();
+    // The desktop's full screen, or back to the window; false when refused.
+    bool setFullScreen(bool on);
+    // Display refreshes a swap waits for (0 none); a count the driver
+    // refuses falls back to 1. False when even that is refused.
+    bool setSwapInterval(int count);
 
 private:
     SDL_Window* window_ = nullptr;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <thread>
 
+#include "app/display_settings.h"
 #include "app/gl_renderer.h"
 #include "app/sdl_audio.h"
 #include "app/sdl_input.h"
@@ -28,6 +29,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/keyboard.h"
 #include "engine/ui/ui_system.h"
+#include "ui/mov_cam_back_menu.h"
 
 namespace corvalt::app {
 
@@ -46,6 +48,7 @@ struct WindowedGame::Parts {
     std::unique_ptr<SdlAudio> audio;
     GameWindow window;
     std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<DisplaySettings> display;
     std::unique_ptr<UiPainter> ui;
     std::unique_ptr<eng::World> world;
     SdlInput input;
@@ -71,6 +74,7 @@ WindowedGame::~WindowedGame() {
     // The world goes first: its renderers and sounds refer to the rest.
     p.world.reset();
     p.worldPtr = nullptr;
+    p.display.reset();
     p.renderer.reset();
     p.audio.reset();
 }
@@ -100,6 +104,8 @@ int WindowedGame::start(bool allowOffscreen, bool vsync) {
         out_ << "corvalt: the GL renderer cannot start: " << error << '\n';
         return 1;
     }
+    // The player's window settings hold in an interactive run only.
+    p.display = std::make_unique<DisplaySettings>(p.window, *p.renderer, p.log, vsync && !allowOffscreen);
 
     registerAllTypes(p.registry);
     p.levels = std::make_unique<eng::LevelLibrary>(root, p.registry, p.log);
@@ -158,6 +164,9 @@ void WindowedGame::addFlyCameraIfNobodyLooks(const std::string& scene) {
     if (w.findWithTag("Player")) return;
     eng::Camera* cam = eng::Camera::main(w);
     if (!cam || cam->getComponent<eng::FlyCamera>()) return;
+    // The main menu's backdrop camera moves itself, and its arrow keys move
+    // between the menu's widgets.
+    if (cam->getComponent<MovCamBackMenu>()) return;
     cam->gameObject().addComponent<eng::FlyCamera>();
     parts_->log.info("corvalt: no player in " + scene + "; the camera flies (mouse drag or F1 to look, WASD to move)");
 }
@@ -181,11 +190,16 @@ bool WindowedGame::frame(float dt) {
     in.setScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
     p.renderer->setViewport(dw, dh);
 
+    p.display->apply(p.world->app());
     p.world->step(dt);
     if (p.audio)
         if (const eng::Camera* cam = eng::Camera::main(*p.world))
             p.audio->setListener(cam->transform().position(), cam->transform().right());
     frameMs_ = frameMs_ == 0 ? dt * 1000.0 : frameMs_ * 0.95 + dt * 1000.0 * 0.05;
+    if (p.world->app().quitRequested && !closed_) {
+        p.log.info("corvalt: the game asked to end");
+        closed_ = true;
+    }
     return !closed_;
 }
 

@@ -84,6 +84,9 @@ constexpr std::array kCatalogue = {
     CatalogueEntry{"error", K::Cue, "an activation that fails (errorSound)"},
     CatalogueEntry{"menuOpen", K::Cue, "the settings screen opens (menuSound)"},
     CatalogueEntry{"click", K::Cue, "buttons with a click (mouseDownSound)"},
+    CatalogueEntry{"menuClose", K::Cue, "the pause menu closes (KeliGameMenu.menuClose)"},
+    CatalogueEntry{"defaultMenuSelect", K::Cue, "a menu button lights up (KelMenuButton's default)"},
+    CatalogueEntry{"defaultMenuClick", K::Cue, "a menu button is pressed (KelMenuButton's default)"},
     // ---- ambience beds ----
     CatalogueEntry{"sewerDrips", K::Bed, "the sewer's drips (its audio section)"},
     CatalogueEntry{"sewerDrone", K::Bed, "the sewer's low drone (its audio section)"},
@@ -112,7 +115,7 @@ constexpr std::array<std::pair<int, std::string_view>, 6> kPistas = {{
 
 // Fields of the components that hold sound names. Fields whose name says
 // "sound" on its own are taken on any component that has them.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 34> kSoundFields = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 38> kSoundFields = {{
     {"EnemyAI", "teGolpeo"},      {"EnemyAI", "teVeo"},         {"EnemyAI", "meGolpean"},
     {"EnemyAI", "soundEyes"},     {"EnemyAI", "randomSound"},   {"EnemyAI", "pagua"},
     {"EnemyAI", "ppiedra"},       {"EnemyAI", "pmadera"},       {"EnemyAI", "pgrava"},
@@ -125,6 +128,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 34> kSoundFi
     {"*", "mouseDownSound"},      {"*", "effectSee"},           {"*", "soundEyes"},
     {"*", "randomSound"},         {"*", "teGolpeo"},            {"*", "meGolpean"},
     {"*", "teVeo"},
+    {"KeliGameMenu", "menuOpen"}, {"KeliGameMenu", "menuClose"}, {"*", "buttonSelect"},
+    {"*", "buttonClick"},
 }};
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kSoundOps = {{

@@ -105,12 +105,14 @@ void CtrlJumpscare::ComunFinKill() {
         c->Andar();
         c->TransitionToState(c->stPatrol);
     }
+    // The kill's lens goes back on both ends: a lost mission leaves the
+    // player on the station behind its panel, not peering through 50 degrees.
+    lens(60.0f, 0.1f);
     if (foodMission(world())) {
         hunters::foodMissionLost(world());
     } else {
         eng::GameObject* p = hunters::playerObject(world());
         if (Salud* s = p ? p->getComponent<Salud>() : nullptr) s->MueroRestart();
-        lens(60.0f, 0.1f);
         if (hunters::gameFinished(world()))
             log().info("CtrlJumpscare:: es el final");
         else if (ControlPlayer* cp = p ? p->getComponent<ControlPlayer>() : nullptr)

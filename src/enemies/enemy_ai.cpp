@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "enemies/enemy_links.h"
+#include "enemies/gestor_ia.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_agent.h"
@@ -148,6 +149,12 @@ void EnemyAI::start() {
         if (!piesPlayer) log().warning("EnemyAI:: " + gameObject().name() + ": the player has no feet point (child 4)");
     }
     if (eng::GameObject* cam = hunters::cameraObject()) gameCamera = eng::Ref<eng::GameObject>(cam);
+    // A level that does not give the hunter its own lure shares the AI
+    // manager's doll and pieces.
+    if (const GestorIA* ia = GestorIA::Instance) {
+        if (!lureDoll) lureDoll = ia->lureDoll;
+        if (!TrozosPieza) TrozosPieza = ia->TrozosPieza;
+    }
     if (eng::GameObject* mount = camaraEnfoca.get()) mountLocalPosition = mount->transform().localPosition();
 
     SetKinematic(true);
@@ -216,7 +223,7 @@ void EnemyAI::AjustesNivel() {
 
 bool EnemyAI::deadForGood() {
     HuntDead = hunters::runFlag(world(), hunters::RunFlag::huntDead);
-    return (soyHunter && HuntDead) || (finalBoss && hunters::runFlag(world(), hunters::RunFlag::bossDead));
+    return electrocuted_ || (soyHunter && HuntDead) || (finalBoss && hunters::runFlag(world(), hunters::RunFlag::bossDead));
 }
 
 void EnemyAI::EmpiezaMoverte() {

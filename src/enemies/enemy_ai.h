@@ -36,6 +36,7 @@ class NavAgent;
 namespace corvalt {
 
 class ControlPlayer;
+class KelInteraccionActivar;
 class Salud;
 
 class EnemyAI : public eng::Component {
@@ -130,7 +131,7 @@ public:
     void NuevoGameOver();
     void AnimoFinal();
 
-    // ---- reactions (entry points; their behaviour comes later) ----
+    // ---- reactions ----
     void CheckPuerta();
     void TomaPuerta(eng::GameObject* puerta);
     void IntetandoAbrir();
@@ -276,9 +277,18 @@ private:
     bool agentStopped() const;
     bool rayHitsPlayer(const eng::Vec3& target, float length);
     void say(const std::string& line);
+    // The reactions: one line on the trace channel "hunters" each.
+    void reaction(const std::string& what);
+    KelInteraccionActivar* myActivator() const;
+    void doorContact(eng::Collider& other);
+    void fireTrap(const std::string& line);
+    // The blast's knock-out; false when the enemy was already down.
+    bool dynamiteKnockOut();
+    void changeFloor(bool up);
 
     double cryStarted_ = 0;
     bool warnedFewPoints_ = false;
+    bool electrocuted_ = false;  // dead for the run, whatever its kind
 };
 
 }  // namespace corvalt

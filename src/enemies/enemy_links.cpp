@@ -8,6 +8,7 @@
 #include "cinematics/simple_cam_controller.h"
 #include "engine/render/components.h"
 #include "game/saved_keys.h"
+#include "missions/ges_food_mision.h"
 #include "player/control_player.h"
 #include "player/keli_player.h"
 #include "player/salud.h"
@@ -157,13 +158,14 @@ void cueAt(eng::World& world, const std::string& name, eng::GameObject& at, floa
     SoundManager::playAt(world, name, at, volume);
 }
 
-// The food mission comes later: until then its side of a catch is a line.
 void hideFoodCountdown(eng::World& world) {
     world.log().info("EnemyAI:: the food mission's countdown is hidden");
+    if (GesFoodMision* mission = GesFoodMision::current()) mission->EscondeContador();
 }
 
 void foodMissionLost(eng::World& world) {
     world.log().info("EnemyAI:: the food mission is lost (FinGame false)");
+    if (GesFoodMision* mission = GesFoodMision::current()) mission->FinGame(false);
 }
 
 }  // namespace corvalt::hunters

@@ -9,11 +9,9 @@
 #include <cstdio>
 
 #include "cinematics/simple_cam_controller.h"
-#include "enemies/state_controller.h"
 #include "engine/audio/audio.h"
 #include "engine/core/trace.h"
 #include "engine/loc/localisation.h"
-#include "engine/nav/nav_agent.h"
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/world.h"
@@ -315,10 +313,10 @@ void GameGestor::SacaTxTCaptura(const std::string& key) {
 void GameGestor::SacaTextoCount() {
     // The stun seconds are the first boss's.
     std::string text = translate("bossKo") + " ";
-    const corvalt::StateController* c = bossOf(StBoss1);
-    if (c && c->enemyStats) {
+    float stun = 0;
+    if (corvalt::gamelinks::bossStunSeconds(StBoss1.get(), stun)) {
         char secs[32];
-        std::snprintf(secs, sizeof secs, "%g", static_cast<double>(c->enemyStats->secsStuned));
+        std::snprintf(secs, sizeof secs, "%g", static_cast<double>(stun));
         text += secs;
     } else {
         log().info("GameGestor:: SacaTextoCount sin StBoss1");
@@ -554,7 +552,7 @@ void GameGestor::releasePlayer(bool withHud) {
     setCameraLook(true);
 }
 
-// ---- lure, rat bomb: their own issues fill these in ------------------------------------
+// ---- lure (the rat bomb is in game_gestor_rat.cpp) ------------------------------------
 
 void GameGestor::LureToEnemy(eng::Vec3 pos) {
     char buf[96];
@@ -563,22 +561,12 @@ void GameGestor::LureToEnemy(eng::Vec3 pos) {
     log().info(buf);
     // Only a patrolling or standing boss on the lure's floor comes to look.
     for (const eng::Ref<eng::GameObject>* boss : {&StBoss1, &StBoss2}) {
-        corvalt::StateController* c = bossOf(*boss);
-        if (!c || !(*boss)->activeInHierarchy()) continue;
-        if (std::fabs(c->transform().position().y - pos.y) > 1.5f) {
-            log().info("Alto, pasando");
-            continue;
+        eng::GameObject* b = boss->get();
+        if (!b || !b->activeInHierarchy()) continue;
+        switch (corvalt::gamelinks::lureBoss(*b, pos)) {
+            case corvalt::gamelinks::LureAnswer::OtherFloor: log().info("Alto, pasando"); break;
+            case corvalt::gamelinks::LureAnswer::Coming: log().info("lure, pasando"); break;
+            default: break;
         }
-        if (c->currentState != c->stPatrol && c->currentState != c->stPose) continue;
-        log().info("lure, pasando");
-        if (eng::NavAgent* a = c->agent.get()) a->resetPath();
-        c->Investiga(pos);
     }
 }
-void GameGestor::ActivaCtrlBoton(bool on) {
-    log().info(std::string("GameGestor:: ActivaCtrlBoton ") + (on ? "true" : "false"));
-}
-void GameGestor::ActivaCtrlRat() { log().info("GameGestor:: ActivaCtrlRat"); }
-void GameGestor::NoCtrlRata() { log().info("GameGestor:: NoCtrlRata"); }
-void GameGestor::ExplotaRata() { log().info("GameGestor:: ExplotaRata"); }
-void GameGestor::videoRata() { log().info("GameGestor:: videoRata"); }

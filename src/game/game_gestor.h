@@ -10,10 +10,11 @@
 // It keeps nothing across scenes: the life count, the continue and the
 // capture flags live on the level switcher, which it reads and writes.
 //
-// The offers go through the level's AdsGestion (misAds). The state-machine
-// bosses, the shooting boss, the rating prompt and the Terminus panel are
-// plain object references here; what they would be asked to do is logged
-// (see the module page).
+// The offers go through the level's AdsGestion (misAds); the state-machine
+// bosses and the food mission through the game's seam (game_links). The
+// shooting boss, the rating prompt and the Terminus panel are plain object
+// references here; what they would be asked to do is logged (see the module
+// page).
 
 #include <string>
 #include <vector>
@@ -36,7 +37,6 @@ class SimpleCamController;
 class GesTimeLine;
 class GesSwitchLV;
 class PlayerStart;
-class StateController;
 class AdsGestion;
 }  // namespace corvalt
 class GestorCutScn;
@@ -159,12 +159,19 @@ public:
     // a station loads nothing and lets the player go.
     void VamosMapa();
 
-    // ---- lure, rat bomb (thin for now) ------------------------------------------------------
+    // ---- lure, rat bomb ----------------------------------------------------------------------
+    // The state-machine bosses on the lure's floor, patrolling or standing, go to look at it.
     void LureToEnemy(eng::Vec3 pos);
+    // The rat's remote control button ("DameRata") shown or hidden, and
+    // whether the rat may be taken over.
     void ActivaCtrlBoton(bool on);
+    // The player steers the rat: his view and HUD held, the rat stick shown.
     void ActivaCtrlRat();
+    // Back to the player: the rat stays where it is, to be taken over again.
     void NoCtrlRata();
+    // The rat blows up; the player is let go about 8 s later.
     void ExplotaRata();
+    // The cage set on its spot: the rat video behind a black screen.
     void videoRata();
 
     // What the level switcher tells the director on an arrival: the map now
@@ -187,6 +194,7 @@ public:
     bool bossDerrotado = false;  // the shooting boss has fallen for good
     bool mePuedoEsconde = true;   // cleared while a hunter runs after the player
     bool puedoCtrlRat = false;
+    bool ctrlRata = false;  // the player steers the rat now
     bool puedeInvestigar = false;  // a throw has made a noise enemies may investigate
     void PermiteInvestigar() { puedeInvestigar = true; }
 
@@ -243,8 +251,6 @@ public:
     eng::Ref<eng::GameObject> btnLanzaRat;  // "DameRata"
 
 private:
-    // The state controller of a boss reference (on it or below it), null without one.
-    static corvalt::StateController* bossOf(const eng::Ref<eng::GameObject>& boss);
     std::string translate(const std::string& key) const;
     void showMessage(const std::string& text, bool hideVideoButton);
     void setDayLine(const std::string& text);
@@ -272,6 +278,7 @@ private:
     eng::Sequence toxicSequence();
     eng::Sequence sleepSequence();
     eng::Sequence robotSequence(eng::Ref<eng::GameObject> robot);
+    eng::Sequence ratExplosion();
 
     mutable bool warnedNoSwitcher_ = false;
 };

@@ -4,8 +4,6 @@
 
 #include "audio/sound_manager.h"
 #include "cinematics/simple_cam_controller.h"
-#include "enemies/ctrl_jumpscare.h"
-#include "enemies/state_controller.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
@@ -38,6 +36,7 @@ void GameGestor::DeadCaida() {
         // player to the base as a prisoner as well would load the base
         // under the mission's failure panel, still in mission mode.
         log().info("GameGestor:: FinGame(false)");
+        corvalt::gamelinks::foodMissionLost();
         suspendPlayer();
         return;
     }
@@ -172,17 +171,8 @@ void GameGestor::Deetonado() {
 
 void GameGestor::AIDardo() {
     log().info(carta4 == 1 ? "GameGestor:: StBoss2 DeadPeste" : "GameGestor:: StBoss1 DeadPeste");
-    if (carta4 == 1) {
-        if (eng::GameObject* b = StBoss2.get())
-            if (auto* j = b->getComponentInChildren<corvalt::CtrlJumpTempo>()) j->DeadPeste();
-    } else if (eng::GameObject* b = StBoss1.get()) {
-        if (auto* j = b->getComponentInChildren<corvalt::CtrlJumpPeste>()) j->DeadPeste();
-    }
-}
-
-corvalt::StateController* GameGestor::bossOf(const eng::Ref<eng::GameObject>& boss) {
-    eng::GameObject* o = boss.get();
-    return o ? o->getComponentInChildren<corvalt::StateController>(true) : nullptr;
+    const bool tempo = carta4 == 1;
+    if (eng::GameObject* b = (tempo ? StBoss2 : StBoss1).get()) corvalt::gamelinks::bossDartDeath(*b, tempo);
 }
 
 void GameGestor::kerPeste() {

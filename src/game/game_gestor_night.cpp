@@ -2,12 +2,8 @@
 // offer, the game over, cinematic mode, short cutscenes and the endings.
 
 #include "cinematics/simple_cam_controller.h"
-#include "enemies/ctrl_jumpscare.h"
-#include "enemies/gestor_ia.h"
-#include "enemies/state_controller.h"
 #include "engine/audio/audio.h"
 #include "engine/core/trace.h"
-#include "engine/nav/nav_agent.h"
 #include "engine/render/components.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -108,22 +104,20 @@ eng::Sequence GameGestor::startPartySequence() {
     // The bosses start the night on their rounds.
     const GesSwitchLV* sw = GesSwitchLV::Instance;
     if (eng::GameObject* boss = StBoss1.get()) {
-        corvalt::StateController* c = bossOf(StBoss1);
         if (sw && sw->huntDead && mapaNow == corvalt::maps::kEnergy) {
-            if (auto* j = boss->getComponentInChildren<corvalt::CtrlJumpHunter>()) j->HideHunter();
-        } else if (boss->activeInHierarchy() && c && c->initPatrol) {
+            corvalt::gamelinks::hideDeadHunter(*boss);
+        } else if (boss->activeInHierarchy() && corvalt::gamelinks::bossStartsOnPatrol(*boss)) {
             log().info("GameGestor:: StBoss1 a patrulla");
-            c->ReiniciaPatrulla();
+            corvalt::gamelinks::bossRestartPatrol(*boss);
         }
     }
     if (eng::GameObject* boss = StBoss2.get()) {
-        corvalt::StateController* c = bossOf(StBoss2);
         if (boss->activeInHierarchy() && mapaNow != corvalt::maps::kWater) {
             log().info("GameGestor:: StBoss2 a patrulla");
-            if (c) c->ReiniciaPatrulla();
+            corvalt::gamelinks::bossRestartPatrol(*boss);
         } else {
             log().info("dejemos al boss aturdido");
-            if (c) c->TransitionToState(c->stCinema);
+            corvalt::gamelinks::bossToCinema(*boss);
         }
     }
 
@@ -145,6 +139,12 @@ void GameGestor::GetOneMore() {
 }
 
 void GameGestor::SiQuiereVideo() {
+    // The continue answers the one-more window: once it has closed (the
+    // continue granted, or refused) a late call asks for nothing.
+    if (!offerOpen()) {
+        log().info("GameGestor:: SiQuiereVideo with no one-more window open; nothing is asked");
+        return;
+    }
     // The continue is an offer of the ad manager, granted at once: the
     // level's AdsGestion resumes time, closes the menu and calls ContinuaVida.
     if (corvalt::AdsGestion* ads = offers()) ads->ShowContinue();
@@ -171,13 +171,7 @@ void GameGestor::GameOver() {
     hideSkip();
     // The boss that stages the game over waits at its second waypoint; a
     // missing one (or one without that waypoint) does not stop the game over.
-    if (corvalt::StateController* c = bossOf(StBoss1)) {
-        if (c->waypointCount() > 1)
-            if (eng::NavAgent* a = c->agent.get()) a->warp(c->waypoint(1));
-        c->TransitionToState(c->stCinema);
-    } else {
-        log().info("GameGestor:: GameOver sin StBoss1");
-    }
+    if (!corvalt::gamelinks::bossStagesGameOver(StBoss1.get())) log().info("GameGestor:: GameOver sin StBoss1");
     holdBlack(FadeBackBlack);
     if (eng::AudioCues* audio = world().services().audio) audio->playlistChange(idGamePlay);
     LimpiaPistas();

@@ -1,9 +1,14 @@
 #include "game/game_links.h"
 
+#include <cmath>
+
 #include "audio/sound_manager.h"
 #include "cinematics/simple_cam_controller.h"
 #include "effects/force_look_me.h"
+#include "enemies/ctrl_jumpscare.h"
 #include "enemies/gestor_ia.h"
+#include "enemies/state_controller.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/physics/character_controller.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
@@ -14,6 +19,7 @@
 #include "input/touch_actions.h"
 #include "interaction/interaction_manager.h"
 #include "interaction/kel_core.h"
+#include "missions/ges_food_mision.h"
 #include "player/keli_player.h"
 #include "player/salud.h"
 #include "ui/kel_hud.h"
@@ -204,6 +210,71 @@ bool forceLook(eng::GameObject& look, float gaze, float factor, float delay) {
     look.setActive(true);
     target->forceLookAt(gaze, factor, delay);
     return true;
+}
+
+// ---- the state-machine bosses ----
+
+namespace {
+StateController* machineOf(eng::GameObject* boss) {
+    return boss ? boss->getComponentInChildren<StateController>(true) : nullptr;
+}
+}  // namespace
+
+bool bossStunSeconds(eng::GameObject* boss, float& seconds) {
+    const StateController* c = machineOf(boss);
+    if (!c || !c->enemyStats) return false;
+    seconds = c->enemyStats->secsStuned;
+    return true;
+}
+
+LureAnswer lureBoss(eng::GameObject& boss, eng::Vec3 pos) {
+    StateController* c = machineOf(&boss);
+    if (!c) return LureAnswer::NoBoss;
+    if (std::fabs(c->transform().position().y - pos.y) > 1.5f) return LureAnswer::OtherFloor;
+    if (c->currentState != c->stPatrol && c->currentState != c->stPose) return LureAnswer::Busy;
+    if (eng::NavAgent* a = c->agent.get()) a->resetPath();
+    c->Investiga(pos);
+    return LureAnswer::Coming;
+}
+
+bool bossStartsOnPatrol(eng::GameObject& boss) {
+    const StateController* c = machineOf(&boss);
+    return c && c->initPatrol;
+}
+
+void bossRestartPatrol(eng::GameObject& boss) {
+    if (StateController* c = machineOf(&boss)) c->ReiniciaPatrulla();
+}
+
+void bossToCinema(eng::GameObject& boss) {
+    if (StateController* c = machineOf(&boss)) c->TransitionToState(c->stCinema);
+}
+
+void hideDeadHunter(eng::GameObject& boss) {
+    if (auto* j = boss.getComponentInChildren<CtrlJumpHunter>()) j->HideHunter();
+}
+
+bool bossStagesGameOver(eng::GameObject* boss) {
+    StateController* c = machineOf(boss);
+    if (!c) return false;
+    if (c->waypointCount() > 1)
+        if (eng::NavAgent* a = c->agent.get()) a->warp(c->waypoint(1));
+    c->TransitionToState(c->stCinema);
+    return true;
+}
+
+void bossDartDeath(eng::GameObject& boss, bool tempo) {
+    if (tempo) {
+        if (auto* j = boss.getComponentInChildren<CtrlJumpTempo>()) j->DeadPeste();
+    } else if (auto* j = boss.getComponentInChildren<CtrlJumpPeste>()) {
+        j->DeadPeste();
+    }
+}
+
+// ---- the food mission ----
+
+void foodMissionLost() {
+    if (GesFoodMision* m = GesFoodMision::current()) m->FinGame(false);
 }
 
 }  // namespace corvalt::gamelinks

@@ -4,7 +4,8 @@
 // manager (the cutscene bracket, the menu, the tools it knows, holding one),
 // the scene core, the player (start, object, robot bump), the camera
 // director, the HUD, the screen fades, the sounds, the AI director's hiding
-// flag and the look targets. Each is an operation of its owner.
+// flag, the look targets, the state-machine bosses and the food mission.
+// Each is an operation of its owner.
 
 #include <string>
 
@@ -95,5 +96,32 @@ void sound(eng::World& world, const std::string& cue);
 bool mayHide();
 // `look`'s look target gazes; false when it has none.
 bool forceLook(eng::GameObject& look, float gaze, float factor, float delay);
+
+// ---- the state-machine bosses ----
+// Each takes a boss object (its machine on it or below it) and does nothing
+// for one without a machine.
+// The stun seconds of the boss's stats; false without a machine or stats.
+bool bossStunSeconds(eng::GameObject* boss, float& seconds);
+enum class LureAnswer { NoBoss, OtherFloor, Busy, Coming };
+// A boss on its rounds or standing on `pos`'s floor goes to look at the lure.
+LureAnswer lureBoss(eng::GameObject& boss, eng::Vec3 pos);
+// Whether the boss's machine starts the night on its rounds (`initPatrol`).
+bool bossStartsOnPatrol(eng::GameObject& boss);
+// The night's start: back on its rounds, or waiting in its cinema state.
+void bossRestartPatrol(eng::GameObject& boss);
+void bossToCinema(eng::GameObject& boss);
+// The electrocuted hunter stays out of sight.
+void hideDeadHunter(eng::GameObject& boss);
+// The game over's boss waits at its second waypoint (when it has one) in its
+// cinema state; false without a machine.
+bool bossStagesGameOver(eng::GameObject* boss);
+// The dart's death of the tempo boss (`tempo`) or of the plague boss.
+void bossDartDeath(eng::GameObject& boss, bool tempo);
+
+// ---- the food mission ----
+// The mission on the director's object is lost without the extra-time
+// offer (a deadly fall). (The cinematic player reaches the mission by the
+// operations' names, on its scene-set gestItemFood.)
+void foodMissionLost();
 
 }  // namespace corvalt::gamelinks

@@ -88,8 +88,15 @@ public:
     // The player was captured (or died by a fall, gas or sleep): he arrives
     // as a prisoner.
     void markCaptured() { capturado = true; }
+    void clearCaptured() { capturado = false; }
+    void markNewEnding() { NuevoFinal = true; }
+    void markAntidote() { antidoto = true; }
+    void markRatTaken() { haveMusRat = true; }
+    void markDartLoaded() { tengoDardo = true; }
     // The commander's cinematic has been seen.
     void markCommanderSeen() { vistoComander = true; }
+    // The level board starts the base with the plague boss ahead.
+    void presetPlague() { kernPeste = true; }
     // The camera director's plague mask replaces the hunter mask.
     void plagueMaskGiven() {
         MaskHunter = false;

@@ -161,10 +161,13 @@ void InteractionManagerScript::update() {
 
         if (examiningObject || dockingInProgress || !looked) {
             clearInteractable(false);
-            std::optional<eng::RaycastHit> back;
-            if (cam && physics) back = physics->raycast(ray, interactionRange, putbackLayerMask.bits);
-            DejarObjeto* place = back ? back->gameObject().getComponent<DejarObjeto>() : nullptr;
+            // A put-back place matters only to a held object that is not
+            // being examined; otherwise the frame casts no second ray.
             eng::GameObject* held = currentHeldObject.get();
+            std::optional<eng::RaycastHit> back;
+            if (cam && physics && held && !examiningObject)
+                back = physics->raycast(ray, interactionRange, putbackLayerMask.bits);
+            DejarObjeto* place = back ? back->gameObject().getComponent<DejarObjeto>() : nullptr;
             if (examiningObject || !place || !held) {
                 clearInteractable(false);
                 currentPutbackObject.reset();

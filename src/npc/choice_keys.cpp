@@ -22,8 +22,10 @@ void ChoiceKeys::update() {
     for (std::size_t i = 0; i < n; ++i) {
         if (!in.buttonDown(inputs[i])) continue;
         eng::Button* button = buttons[i].get();
-        // A button the story has hidden is not a choice.
-        if (button && button->gameObject().activeInHierarchy()) button->press();
+        // A button the story has hidden is not a choice: the same input may
+        // name another one further on (a panel's first shown button).
+        if (!button || !button->gameObject().activeInHierarchy()) continue;
+        button->press();
         return;  // one choice per frame: the first closes the window
     }
 }

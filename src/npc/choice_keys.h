@@ -2,7 +2,8 @@
 // ChoiceKeys: the keyboard and gamepad side of a window of choices (the
 // dialogue's yes/no, the station map). While its object is shown, the input
 // button inputs[i] presses buttons[i] as a tap would, so every choice has
-// the same effect whichever way it is made.
+// the same effect whichever way it is made. One input may name several
+// buttons: the first of them that is shown is pressed.
 //
 //   "ChoiceKeys": { "inputs": ["Dialogue Yes", "Dialogue No"], "buttons": ["./Si", "./No"] }
 

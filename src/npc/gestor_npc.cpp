@@ -1,17 +1,10 @@
 #include "npc/gestor_npc.h"
 
-#include "cinematics/simple_cam_controller.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/world.h"
-#include "game/game_gestor.h"
-#include "game/ges_switch_lv.h"
-#include "game/map_numbers.h"
-#include "game/maps_table.h"
-#include "game/saved_keys.h"
-#include "interaction/interaction_manager.h"
 #include "npc/dialogo_npc.h"
-#include "player/keli_player.h"
+#include "npc/npc_links.h"
 
 namespace corvalt {
 
@@ -47,14 +40,11 @@ void GestorNPC::onEnable() { startSequence("RandomInit", randomInit()); }
 // ---- small helpers ----------------------------------------------------------------
 
 void GestorNPC::say(const std::string& key) {
-    if (GameGestor* director = GameGestor::Instance)
-        director->SacaTexto(key);
-    else
-        log().warning("GestorNPC:: no director to say '" + key + "'");
+    if (!npclinks::say(key)) log().warning("GestorNPC:: no director to say '" + key + "'");
 }
 
 void GestorNPC::facePlayer() {
-    const eng::GameObject* player = findPlayerObject(world());
+    const eng::GameObject* player = npclinks::playerObject(world());
     if (!player) return;
     eng::Vec3 target = player->transform().position();
     target.y = transform().position().y;
@@ -62,10 +52,8 @@ void GestorNPC::facePlayer() {
 }
 
 void GestorNPC::lookAtMe() {
-    SimpleCamController* cam = SimpleCamController::Instance;
-    if (!cam) return;
     eng::GameObject* head = miHead.get();
-    cam->LookNPC(head ? head : &gameObject());
+    npclinks::cameraLookAt(head ? head : &gameObject());
 }
 
 void GestorNPC::setUsable(bool on) {
@@ -76,13 +64,13 @@ void GestorNPC::fadeTo(const std::string& state, float seconds) {
     if (anim_ && !state.empty()) anim_->crossFadeInFixedTime(state, seconds);
 }
 
-static void canLook(bool on) {
-    if (SimpleCamController* cam = SimpleCamController::Instance) cam->canLook = on;
+void GestorNPC::playIdle() {
+    if (anim_ && !animIdle.empty()) anim_->play(animIdle);
 }
 
-static void endCutscene() {
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->EndCutscene(false);
-}
+static void canLook(bool on) { npclinks::cameraLook(on); }
+
+static void endCutscene() { npclinks::endCutscene(); }
 
 // ---- the talks ------------------------------------------------------------------------
 
@@ -92,14 +80,14 @@ void GestorNPC::CheckMision() {
     lookAtMe();
     setUsable(false);
     fadeTo(animSpeak, kFade);
-    GesSwitchLV* sw = GesSwitchLV::Instance;
-    if (!sw) {
+    const npclinks::RunFlags run = npclinks::runFlags();
+    if (!run.known) {
         log().warning("GestorNPC:: no level switcher; the run's progress is unknown, only a hint is given");
         say("npcHint7");
         startSequence("Reactiva", reactiva());
         return;
     }
-    if (sw->doMision) {
+    if (run.doMision) {
         say("HariQueMs3");
         if (DialogoNPC* window = dialogo.get())
             window->Pregunta(this, "uiMissionOffer");
@@ -108,15 +96,15 @@ void GestorNPC::CheckMision() {
         return;
     }
     // Later lines replace earlier ones on the message line.
-    if (!sw->kernHunter) say("npcHint7");
-    if (sw->kernHunter && !sw->kernPeste) say("npcHint1");
-    if (sw->kernPeste) {
+    if (!run.kernHunter) say("npcHint7");
+    if (run.kernHunter && !run.kernPeste) say("npcHint1");
+    if (run.kernPeste) {
         say("lastComander");
-        sw->NuevoFinal = true;
+        npclinks::markNewEnding();
     }
-    if (sw->kernBosSmi && !videoVisto) {
+    if (run.kernBosSmi && !videoVisto) {
         videoVisto = true;
-        if (GameGestor* director = GameGestor::Instance) director->superFin();
+        npclinks::playEnding();
     }
     if (videoVisto) {
         SoloPista("end1msg7");
@@ -132,10 +120,8 @@ void GestorNPC::IniciaMision() {
     fadeTo(animYes, kFade);
     // The mission is played on the hard setting: this replaces the
     // player's own choice for good.
-    SavedKeys saved(world());
-    saved.set(keys::Dificil, 2);
-    saved.save();
-    CargaMapa(MapsTable::of(world()).sceneOf(maps::kFood));
+    npclinks::saveHardSetting(world());
+    CargaMapa(npclinks::foodStation(world()));
     startSequence("Reactiva", reactiva());
 }
 
@@ -147,8 +133,7 @@ void GestorNPC::RechazaMision() {
 }
 
 void GestorNPC::CargaMapa(const std::string& escena) {
-    GesSwitchLV* sw = GesSwitchLV::Instance;
-    if (!sw) {
+    if (!npclinks::runFlags().known) {
         log().warning("GestorNPC:: no level switcher; '" + escena + "' is not loaded");
         return;
     }
@@ -160,8 +145,7 @@ void GestorNPC::CargaMapa(const std::string& escena) {
         canLook(true);
         return;
     }
-    sw->capturado = false;
-    sw->LanzaMapa(escena);
+    npclinks::travel(escena);
 }
 
 void GestorNPC::NpcMapa(int Siguiente) {
@@ -169,15 +153,13 @@ void GestorNPC::NpcMapa(int Siguiente) {
     lookAtMe();
     setUsable(false);
     NextStep = Siguiente;
-    const GesSwitchLV* sw = GesSwitchLV::Instance;
-    if (sw && sw->doMision) {
+    if (npclinks::runFlags().doMision) {
         say("speakHari");
         startSequence("Reactiva", reactiva());
         canLook(true);
         return;
     }
-    GameGestor* director = GameGestor::Instance;
-    if (director) director->NoMiraNoMueve();
+    npclinks::holdPlayer();
     say("wantTravel");
     fadeTo(animSpeak, kFade);
     startSequence("AbreMapa", abreMapa(0.2f));
@@ -185,7 +167,7 @@ void GestorNPC::NpcMapa(int Siguiente) {
 
 void GestorNPC::Terminus1() {
     lookAtMe();
-    if (GameGestor* director = GameGestor::Instance) director->NoMiraNoMueve();
+    npclinks::holdPlayer();
     fadeTo(animSpeak, 0.5f);
     setUsable(false);
     startSequence("NextFrase", nextFrase());
@@ -208,9 +190,7 @@ void GestorNPC::FraseRandom2() {
     startSequence("Reactiva", reactiva());
 }
 
-void GestorNPC::SetAntidoto() {
-    if (GesSwitchLV* sw = GesSwitchLV::Instance) sw->antidoto = true;
-}
+void GestorNPC::SetAntidoto() { npclinks::markAntidote(); }
 
 // ---- timed sequences ---------------------------------------------------------------------
 
@@ -222,7 +202,7 @@ eng::Sequence GestorNPC::reactiva() {
 
 eng::Sequence GestorNPC::randomInit() {
     co_await eng::wait(world().random().range(0.2f, 4.4f));
-    if (anim_ && !animIdle.empty()) anim_->play(animIdle);
+    playIdle();
 }
 
 eng::Sequence GestorNPC::damneCtrl() {
@@ -235,7 +215,7 @@ eng::Sequence GestorNPC::damneCtrl() {
 eng::Sequence GestorNPC::abreMapa(float delay) {
     co_await eng::wait(delay);
     co_await eng::wait(1.0f);
-    if (GameGestor* director = GameGestor::Instance) director->PonMapa(true);
+    npclinks::openMap();
     startSequence("Reactiva", reactiva());
 }
 
@@ -246,10 +226,9 @@ eng::Sequence GestorNPC::nextFrase() {
     co_await eng::wait(2.0f);
     setUsable(true);
     co_await eng::wait(2.0f);
-    GameGestor* director = GameGestor::Instance;
-    if (director) director->LimpiaPistas();
+    npclinks::clearHints();
     fadeTo(animIdle, 0.5f);
-    if (director) director->MenuBotonesAct(true);
+    npclinks::hudControls(true);
     endCutscene();
     canLook(true);
 }

@@ -65,13 +65,17 @@ public:
     eng::Animator* anim() const { return anim_; }
     eng::Collider* miBox() const { return box_; }
 
-private:
+protected:
+    // For the characters built on this one.
     void say(const std::string& key);
-    void facePlayer();
-    void lookAtMe();
     void setUsable(bool on);
     void fadeTo(const std::string& state, float seconds);
+    void playIdle();
     eng::Sequence reactiva();
+
+private:
+    void facePlayer();
+    void lookAtMe();
     eng::Sequence randomInit();
     eng::Sequence damneCtrl();
     eng::Sequence abreMapa(float delay);

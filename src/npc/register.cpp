@@ -4,6 +4,10 @@
 #include "npc/choice_keys.h"
 #include "npc/dialogo_npc.h"
 #include "npc/gestor_npc.h"
+#include "npc/gestor_rata.h"
+#include "npc/npc100.h"
+#include "npc/npc_drink.h"
+#include "npc/npc_rossem.h"
 
 namespace corvalt {
 
@@ -11,6 +15,10 @@ void registerNpcTypes(eng::TypeRegistry& registry) {
     registry.add<GestorNPC>("GestorNPC");
     registry.add<DialogoNPC>("DialogoNPC");
     registry.add<ChoiceKeys>("ChoiceKeys");
+    registry.add<GestorRata>("GestorRata");
+    registry.add<NPCDrink>("NPCDrink");
+    registry.add<NPCRossem>("NPCRossem");
+    registry.add<Npc100>("Npc100");
 }
 
 }  // namespace corvalt

@@ -1,11 +1,8 @@
 #include "services/ads_gestion.h"
 
 #include "engine/scene/world.h"
-#include "game/game_gestor.h"
-#include "game/ges_switch_lv.h"
-#include "game/saved_keys.h"
-#include "interaction/interaction_manager.h"
 #include "services/instance_ads.h"
+#include "services/services_links.h"
 
 namespace corvalt {
 
@@ -30,7 +27,7 @@ void AdsGestion::describe(eng::TypeBuilder<AdsGestion>& t) {
         .op("TieneArma", &AdsGestion::TieneArma);
 }
 
-void AdsGestion::awake() { facil = SavedKeys(world()).get(keys::Dificil); }
+void AdsGestion::awake() { facil = servicelinks::difficulty(world()); }
 
 // ---- requests ----------------------------------------------------------------
 
@@ -62,8 +59,8 @@ void AdsGestion::ShowMasTiempo() { InstanceADS::ensure(world()).PideVideoRew(Ins
 // ---- rewards -------------------------------------------------------------------
 
 void AdsGestion::SiTengoBalas() {
-    if (GameGestor* director = GameGestor::Instance) director->BajaCvMenu();
-    if (GesSwitchLV* sw = GesSwitchLV::Instance) sw->tengoDardo = true;
+    servicelinks::menuCanvasDown();
+    servicelinks::dartLoaded();
     // The dart weapon refreshes itself from tengoDardo when it exists; a
     // level without one gets the flag only.
     if (!misBalas) log().info("AdsGestion:: no dart weapon in this level; the darts wait for it");
@@ -73,10 +70,7 @@ void AdsGestion::SiContinuamos() {
     world().setTimeScale(1.0f);
     log().info("todo bien");
     QuitoControl();
-    if (GameGestor* director = GameGestor::Instance)
-        director->ContinuaVida();
-    else
-        log().warning("AdsGestion:: no director to continue the night");
+    if (!servicelinks::continueNight()) log().warning("AdsGestion:: no director to continue the night");
 }
 
 void AdsGestion::DaPista() {
@@ -84,18 +78,18 @@ void AdsGestion::DaPista() {
     log().info("AdsGestion:: hint granted");
 }
 
-void AdsGestion::DaMasTiempo() { log().info("AdsGestion:: more mission time granted"); }
+void AdsGestion::DaMasTiempo() {
+    if (!servicelinks::missionTime()) log().info("AdsGestion:: no mission waits for more time");
+}
 
 // ---- menu and notice ----------------------------------------------------------------
 
 void AdsGestion::QuitoControl() {
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->closeMenu();
+    servicelinks::closeMenu();
     world().setTimeScale(1.0f);
 }
 
-void AdsGestion::MuestraControl() {
-    if (InteractionManagerScript* im = InteractionManagerScript::Instance) im->openMenu();
-}
+void AdsGestion::MuestraControl() { servicelinks::openMenu(); }
 
 void AdsGestion::RemoAviso() {
     if (eng::GameObject* notice = Interners.get()) notice->setActive(false);

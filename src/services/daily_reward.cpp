@@ -12,18 +12,14 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/keyboard.h"
 #include "engine/ui/widgets.h"
-#include "game/saved_keys.h"
-#include "ui/ui_effects.h"
+#include "services/services_links.h"
+#include "ui/ui_effects.h"  // the type of the RewardCanvas field
 
 namespace corvalt {
 
 namespace {
 
 const eng::Vec4 kClaimed{0.5f, 0.5f, 0.5f, 1.0f};
-
-// The perk of each claim count from the second on (the first is the title).
-constexpr std::array<SavedKey<int>, 6> kPerks{keys::extraBalas, keys::radarFree, keys::lureInstant,
-                                              keys::exploBigger, keys::robotInmu, keys::noadsDead};
 
 // "HH:MM:SS" as seconds of the day; -1 when it is not one.
 int parseTimeOfDay(const std::string& text) {
@@ -71,7 +67,7 @@ void DailyReward::awake() {
         log().warning("DailyReward:: resetea is set: the whole preferences store is cleared");
         if (eng::Preferences* prefs = world().services().prefs) prefs->deleteAll();
     }
-    diaReawrded = std::clamp(SavedKeys(world()).get(keys::DiaCogido), 0, kSlots);
+    diaReawrded = std::clamp(servicelinks::rewardClaims(world()), 0, kSlots);
     puedeSumar = false;
     for (auto& ref : btnReward)
         if (eng::GameObject* slot = ref.get())
@@ -79,7 +75,7 @@ void DailyReward::awake() {
 }
 
 void DailyReward::start() {
-    if (SavedKeys(world()).get(keys::timer).empty()) {
+    if (servicelinks::rewardStamp(world()).empty()) {
         puedeSumar = true;
         refresh();
         return;
@@ -89,7 +85,7 @@ void DailyReward::start() {
 }
 
 void DailyReward::update() {
-    if (!_timerIsReady || SavedKeys(world()).get(keys::timer).empty()) return;
+    if (!_timerIsReady || servicelinks::rewardStamp(world()).empty()) return;
     const double wait = std::max(1, waitSeconds());
     const double dt = world().time().unscaledDeltaTime;
     _value -= static_cast<float>(dt / wait);
@@ -132,11 +128,9 @@ void DailyReward::refresh() {
             marker->setActive(i == diaReawrded && puedeSumar);
         }
     }
-    SavedKeys saved(world());
-    if (saved.get(keys::TitleSion) == 1) {
-        const std::string title = saved.get(keys::NameSion);
-        if (eng::Text* t = text1.get()) t->text = title;
-        if (eng::Text* t = text2.get()) t->text = title;
+    if (const auto title = servicelinks::rewardTitle(world())) {
+        if (eng::Text* t = text1.get()) t->text = *title;
+        if (eng::Text* t = text2.get()) t->text = *title;
     }
 }
 
@@ -145,7 +139,7 @@ void DailyReward::AbreScroll() {
         const int current = std::min(diaReawrded, kSlots - 1);
         scroll->setHorizontalNormalizedPosition(std::clamp(static_cast<float>(current) / 6.0f, 0.0f, 1.0f));
     }
-    if (UIEffects* fade = RewardCanvas.get()) fade->DoFadeIn();
+    servicelinks::fadeIn(RewardCanvas.get());
 }
 
 // ---- the time check ----------------------------------------------------------------------
@@ -177,10 +171,9 @@ void DailyReward::answered() {
     }
     log().info("got the php information");
     const eng::NetworkTime now = request->time();
-    SavedKeys saved(world());
-    const std::string timer = saved.get(keys::timer);
+    const std::string timer = servicelinks::rewardStamp(world());
     const int start = parseTimeOfDay(timer);
-    const int date = saved.get(keys::date);
+    const int date = servicelinks::rewardDate(world());
     if (start >= 0 && date < now.dateNumber()) {
         puedeSumar = true;
         refresh();
@@ -200,9 +193,9 @@ void DailyReward::answered() {
         // rather than the screen staying broken.
         log().warning("DailyReward:: saved _timer '" + timer + "' is not a time; restamped");
     }
-    saved.set(keys::timer, now.timeOfDay());
-    saved.set(keys::date, now.dateNumber());
-    saved.save();
+    servicelinks::setRewardStamp(world(), now.timeOfDay());
+    servicelinks::setRewardDate(world(), now.dateNumber());
+    servicelinks::saveStore(world());
     configure(now, now.secondsOfDay());
 }
 
@@ -230,31 +223,27 @@ void DailyReward::configure(const eng::NetworkTime& now, int startSeconds) {
 void DailyReward::SumaDia() {
     if (diaReawrded >= kSlots || !puedeSumar) return;
     ++diaReawrded;
-    SavedKeys saved(world());
     if (diaReawrded <= kSlots - 1) {
         log().info("YOU EARN " + std::to_string(RewardToEarn) + " REWARDS");
-        saved.set(keys::timer, "Standby");
+        servicelinks::setRewardStamp(world(), "Standby");
         startSequence("CheckTime", CheckTime());
         if (eng::Notifications* notes = world().services().notifications)
             notes->schedule({translate(notifyTitle), translate(notifyText), static_cast<double>(waitSeconds())});
     }
-    saved.set(keys::DiaCogido, diaReawrded);
+    servicelinks::setRewardClaims(world(), diaReawrded);
     grantPerk();
     // A claim must survive the game being killed right after it.
-    saved.save();
+    servicelinks::saveStore(world());
     puedeSumar = false;
     refresh();
 }
 
 void DailyReward::grantPerk() {
-    SavedKeys saved(world());
+    servicelinks::grantRewardPerk(world(), diaReawrded);
     if (diaReawrded == 1) {
-        saved.set(keys::TitleSion, 1);
         if (eng::Text* msg = MshReward.get()) msg->text = translate("rew1");
         startSequence("UseKeyboard", UseKeyboard());
-        return;
     }
-    saved.set(kPerks[static_cast<std::size_t>(diaReawrded - 2)], 1);
 }
 
 eng::Sequence DailyReward::UseKeyboard() {
@@ -275,9 +264,8 @@ void DailyReward::OnEnterChannelName(const std::string& lolas) {
     }
     if (eng::Text* t = text1.get()) t->text = title;
     if (eng::Text* t = text2.get()) t->text = title;
-    SavedKeys saved(world());
-    saved.set(keys::NameSion, title);
-    saved.save();
+    servicelinks::setRewardTitle(world(), title);
+    servicelinks::saveStore(world());
 }
 
 }  // namespace corvalt

@@ -4,14 +4,13 @@
 #include <string>
 
 #include "engine/core/services.h"
+#include "engine/core/trace.h"
 #include "engine/scene/world.h"
-#include "engine/services/ads.h"
 #include "engine/services/browser.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "game/game_gestor.h"
-#include "game/saved_keys.h"
 #include "services/ads_gestion.h"
+#include "services/services_links.h"
 
 namespace corvalt {
 
@@ -25,6 +24,7 @@ void InstanceADS::describe(eng::TypeBuilder<InstanceADS>& t) {
         .op("PideVideoInter", &InstanceADS::PideVideoInter)
         .op("ShowAgeText", &InstanceADS::ShowAgeText)
         .op("SetAge", &InstanceADS::SetAge)
+        .op("CambiaEdad", &InstanceADS::CambiaEdad)
         .op("OpenMyUrl", &InstanceADS::OpenMyUrl);
 }
 
@@ -49,7 +49,7 @@ void InstanceADS::awake() {
 
 void InstanceADS::start() {
     if (Instance != this || testGame) return;
-    if (SavedKeys(world()).has(keys::Edad.name)) {
+    if (servicelinks::ageConfirmed(world())) {
         SetAge();
         return;
     }
@@ -67,12 +67,7 @@ void InstanceADS::PideVideoRew(int modoReward, AdsGestion* requester) {
     DevuelvePremios(requester);
 }
 
-void InstanceADS::PideVideoRewOp(int modoReward) {
-    AdsGestion* level = nullptr;
-    if (GameGestor* director = GameGestor::Instance)
-        if (eng::GameObject* ads = director->misAds.get()) level = ads->getComponent<AdsGestion>();
-    PideVideoRew(modoReward, level);
-}
+void InstanceADS::PideVideoRewOp(int modoReward) { PideVideoRew(modoReward, servicelinks::levelOffers()); }
 
 void InstanceADS::PideVideoInter(int) {}
 
@@ -80,7 +75,10 @@ void InstanceADS::DevuelvePremios(AdsGestion* requester) {
     const int kind = tipoVideo;
     tipoVideo = kNone;
     auto needs = [&](const char* what) {
-        if (requester) return true;
+        if (requester) {
+            eng::trace(world().services(), "offers", std::to_string(kind) + " (" + what + ") granted");
+            return true;
+        }
         log().warning(std::string("InstanceADS:: offer ") + std::to_string(kind) + " (" + what +
                       ") has no level to grant it to");
         return false;
@@ -118,17 +116,17 @@ void InstanceADS::ShowAgeText() {
 
 void InstanceADS::SetAge() {
     if (eng::GameObject* dialog = CanvasEdad.get()) dialog->setActive(false);
-    SavedKeys saved(world());
-    saved.set(keys::Edad, 1);
-    saved.save();
-    // The ads service is started with the fixed settings the game has always
-    // used; it is never asked to show anything.
-    if (eng::Ads* ads = world().services().ads) {
-        eng::AdsPrivacy privacy;
-        privacy.consentGiven = true;
-        privacy.childDirected = false;
-        privacy.optOutOfSale = false;
-        ads->initialise(privacy);
+    servicelinks::confirmAge(world());
+    // The ads service is not started. The game never asks it to show
+    // anything, and starting it would record consent, an adult user and no
+    // opt-out that nobody gave: the dialog asks the age only.
+    log().info("InstanceADS:: age confirmed; the ads service stays off (the game shows no ads)");
+}
+
+void InstanceADS::CambiaEdad(int paso) {
+    if (eng::Slider* slider = slEdad.get()) {
+        slider->setValue(slider->value + static_cast<float>(paso));
+        ShowAgeText();
     }
 }
 

@@ -5,9 +5,9 @@
 // itself through DevuelvePremios: no advertisement is ever shown, and
 // interstitials do nothing.
 //
-// The first launch shows the age dialog; confirming it stores "Edad" = 1 and
-// starts the ads service (which is never asked to show anything). The
-// slider's value is shown, not stored.
+// The first launch shows the age dialog over everything until it is
+// confirmed; confirming stores "Edad" = 1. The slider's value is shown, not
+// stored. The ads service is never started: no offer needs it.
 
 #include "engine/core/ref.h"
 #include "engine/level/registry.h"
@@ -46,6 +46,8 @@ public:
     void PideVideoInter(int mode);
     void ShowAgeText();
     void SetAge();
+    // The age slider one step `paso` up or down (the dialog's keys).
+    void CambiaEdad(int paso);
     void OpenMyUrl(const std::string& myURL);
 
     int tipoVideo = kNone;

@@ -1,5 +1,7 @@
 #include "ui/kel_hud.h"
 
+#include "engine/ui/selectable.h"
+
 #include <algorithm>
 
 #include "engine/core/services.h"
@@ -74,7 +76,13 @@ bool UIHint::shown() const {
 // ---- KelHud -----------------------------------------------------------------------------------
 
 void KelHud::awake() {
-    claimInstance(" deleting second one (called '" + gameObject().name() + "').");
+    if (!claimInstance(" deleting second one (called '" + gameObject().name() + "').")) return;
+    // The on-screen controls are for fingers: a tap does not make one the
+    // interface's selection, so Enter or the pad's A (the interact button
+    // too) never presses it again, and the arrow keys that walk do not
+    // wander over them.
+    for (eng::Selectable* control : gameObject().getComponentsInChildren<eng::Selectable>(true))
+        control->selectOnPress = false;
 }
 
 void KelHud::initialize() {

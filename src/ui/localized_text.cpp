@@ -7,6 +7,7 @@
 #include "engine/loc/localisation.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/widgets.h"
 
 namespace corvalt {
 
@@ -32,6 +33,31 @@ void LocalizedText::apply() {
     if (!loc || !text) return;
     language_ = loc->language();
     text->text = loc->text(key.key);
+}
+
+void LocalizedOptions::describe(eng::TypeBuilder<LocalizedOptions>& t) {
+    t.field("keys", &LocalizedOptions::keys);
+}
+
+void LocalizedOptions::awake() {
+    if (!getComponent<eng::Dropdown>())
+        log().error("LocalizedOptions:: '" + gameObject().name() + "' has no Dropdown for its keys");
+    apply();
+}
+
+void LocalizedOptions::update() {
+    const eng::Localisation* loc = world().services().localisation;
+    if (loc && loc->language() != language_) apply();
+}
+
+void LocalizedOptions::apply() {
+    const eng::Localisation* loc = world().services().localisation;
+    eng::Dropdown* dropdown = getComponent<eng::Dropdown>();
+    if (!loc || !dropdown) return;
+    language_ = loc->language();
+    dropdown->options.clear();
+    for (const LocKey& k : keys) dropdown->options.push_back(loc->text(k.key));
+    dropdown->refreshShownValue();
 }
 
 }  // namespace corvalt

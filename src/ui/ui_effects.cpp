@@ -9,6 +9,7 @@ void UIEffects::describe(eng::TypeBuilder<UIEffects>& t) {
         .op("DoFadeIn", &UIEffects::DoFadeIn)
         .op("DoFadeOut", &UIEffects::DoFadeOut)
         .op("TotalBlack", &UIEffects::TotalBlack)
+        .op("HideNow", &UIEffects::HideNow)
         .op("CreaFadeMan", &UIEffects::CreaFadeMan);
 }
 
@@ -61,6 +62,12 @@ void UIEffects::DoCustomFade(float alphaini, float alphaout, float time) {
 void UIEffects::TotalBlack() {
     stopAllSequences();
     setAlpha(1.0f);
+}
+
+void UIEffects::HideNow() {
+    stopAllSequences();
+    setTouches(false);
+    setAlpha(0.0f);
 }
 
 void UIEffects::CreaFadeMan() { setAlpha(alpha() + 0.1f); }

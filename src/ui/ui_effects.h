@@ -33,6 +33,9 @@ public:
     void DoCustomFade(float alphaini, float alphaout, float time);
     // Stops every fade and sets alpha to 1 at once (touch settings unchanged).
     void TotalBlack();
+    // Stops every fade, lets touches through and sets alpha to 0 at once:
+    // a screen that must be gone before the next fade in (a page turn).
+    void HideNow();
     // One step of a fade driven from outside: alpha + 0.1.
     void CreaFadeMan();
 

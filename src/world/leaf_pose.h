@@ -31,6 +31,10 @@ public:
 
 private:
     eng::Quat closed_{1, 0, 0, 0};
+    // The last pose worked out, and the angle it is for.
+    eng::Quat pose_{1, 0, 0, 0};
+    float posedAngle_ = 0;
+    bool posed_ = false;
 };
 
 }  // namespace corvalt

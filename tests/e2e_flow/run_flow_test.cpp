@@ -73,7 +73,7 @@ public:
     void intoTheSewer() {
         ASSERT_TRUE(w.load("0Carga"));
         ASSERT_TRUE(reach("1Menu", 5));
-        ASSERT_TRUE(press("MenuCanvas/Start"));
+        ASSERT_TRUE(press("MainMenu/MenuCanvas/Main/NewGameButton"));
         ASSERT_TRUE(reach("2StSewer", 5));
         ASSERT_TRUE(cinematicStarts(1));
         ASSERT_TRUE(cinematicEnds());
@@ -137,7 +137,7 @@ TEST(RunFlow, MenuStartsTheSewerWithItsIntro) {
     EXPECT_TRUE(r.until([&] { return !r.loadingScreenUp(); }, 3)) << "the loading screen clears off the menu";
     EXPECT_NEAR(r.switcher().mFade->alpha(), 0.0f, 1e-3f);
 
-    ASSERT_TRUE(r.press("MenuCanvas/Start"));
+    ASSERT_TRUE(r.press("MainMenu/MenuCanvas/Main/NewGameButton"));
     ASSERT_TRUE(r.reach("2StSewer", 5));
     EXPECT_EQ(r.switcher().mapaCarga, 1);
     EXPECT_EQ(r.director()->mapaNow, 1);
@@ -166,7 +166,7 @@ TEST(RunFlow, SkipEndsTheIntro) {
     GameRun r;
     ASSERT_TRUE(r.w.load("0Carga"));
     ASSERT_TRUE(r.reach("1Menu", 5));
-    ASSERT_TRUE(r.press("MenuCanvas/Start"));
+    ASSERT_TRUE(r.press("MainMenu/MenuCanvas/Main/NewGameButton"));
     ASSERT_TRUE(r.reach("2StSewer", 5));
     ASSERT_TRUE(r.cinematicStarts(1));
     ASSERT_TRUE(r.until([&] { return r.shown("GameScreens/BotonSkip"); }, 3));

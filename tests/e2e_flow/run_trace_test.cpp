@@ -32,7 +32,7 @@ CommandResult runFromTheLoadingScene(double seconds) {
 }
 
 TEST(RunTrace, TheOutputReadsAsTheRun) {
-    const CommandResult r = runFromTheLoadingScene(108);
+    const CommandResult r = runFromTheLoadingScene(110);
     ASSERT_EQ(r.status, 0) << r.out;
     const std::vector<std::string> story = {
         "trace scenes: loaded 0Carga",

@@ -42,7 +42,7 @@ TEST(PauseScreen, ATapOpensItAndATapOnResumeClosesIt) {
     eng::GameObject* title = w->find("MenuPausa/MenuCanvas/Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getComponent<eng::Text>()->text, "Pausa");
-    EXPECT_EQ(w->find("MenuPausa/MenuCanvas/Resume/Label")->getComponent<eng::Text>()->text, "Continuar");
+    EXPECT_EQ(w->find("MenuPausa/MenuCanvas/Buttons/Resume/Label")->getComponent<eng::Text>()->text, "Continuar");
 
     runTo(14.5);
     EXPECT_FALSE(open()) << "Resume closed it";

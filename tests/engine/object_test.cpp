@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "engine/scene/single_instance.h"
 #include "recorder.h"
 #include "test_world.h"
@@ -170,6 +173,43 @@ TEST(Transform, ParentingKeepsWorldPoseOrLocalPose) {
     EXPECT_NEAR(glm::distance(p.transform().forward(), eng::Vec3(1, 0, 0)), 0, 1e-5);
     p.setParent(&d);  // a cycle is refused
     EXPECT_EQ(p.parent(), nullptr);
+}
+
+TEST(Transform, WritingThePoseItHasIsNoChangeButAnyOtherBitsAre) {
+    // Who watches a pose (the physics' still colliders) hears of real
+    // changes only; a -0 where a 0 was is written, as a program may tell them apart.
+    TestWorld w;
+    auto& p = w.make("P");
+    auto& c = w.make("C", &p);
+    c.transform().setLocalPosition({1, 2, 3});
+    const eng::Quat turned = eng::fromEuler({0, 30, 0});
+    c.transform().setLocalRotation(turned);
+    struct Write {
+        const char* what;
+        std::function<void()> write;
+        bool heard;
+    };
+    const std::vector<Write> writes = {
+        {"the same position", [&] { c.transform().setLocalPosition({1, 2, 3}); }, false},
+        {"the same rotation", [&] { c.transform().setLocalRotation(turned); }, false},
+        {"the same scale", [&] { c.transform().setLocalScale({1, 1, 1}); }, false},
+        {"the same world position", [&] { c.transform().setPosition(c.transform().position()); }, false},
+        {"the parent's own pose again", [&] { p.transform().setLocalPosition({0, 0, 0}); }, false},
+        {"a new position", [&] { c.transform().setLocalPosition({1, 2, 0}); }, true},
+        {"a -0 where the 0 was", [&] { c.transform().setLocalPosition({1, 2, -0.0f}); }, true},
+        {"the same -0", [&] { c.transform().setLocalPosition({1, 2, -0.0f}); }, false},
+        {"the parent moving", [&] { p.transform().setLocalPosition({0, 1, 0}); }, true},
+    };
+    for (const Write& x : writes) {
+        SCOPED_TRACE(x.what);
+        (void)w->takePoseWoken();
+        c.transform().watchPose();
+        const std::uint64_t stamp = c.transform().worldStamp();
+        x.write();
+        EXPECT_EQ(w->takePoseWoken().size(), x.heard ? 1u : 0u);
+        EXPECT_EQ(c.transform().worldStamp() != stamp, x.heard);
+    }
+    EXPECT_TRUE(std::signbit(c.transform().localPosition().z));
 }
 
 TEST(Transform, ParentingUnderAnInactiveObjectDisables) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "engine/input/bindings.h"
 #include "engine/input/input.h"
@@ -186,6 +187,56 @@ TEST(NamedInput, AxesComeFromKeysGamepadAndMouse) {
     w.step();
     EXPECT_TRUE(in.buttonUp("Run"));
     EXPECT_EQ(in.axis("Gamepad Look X"), 0.0f);
+}
+
+TEST(NamedInput, FramesWithNoSourceCallKeepThePictureAndEndEveryTap) {
+    // A frame no source speaks in stamps nothing new; what a tap or a mouse
+    // move left behind must still end in the frame after.
+    TestWorld w;
+    auto& in = w.input();
+    in.setKey(eng::Key::D, true);
+    w.step();
+    // Let go, pressed and let go again between two frames: counted once.
+    in.setKey(eng::Key::D, false);
+    in.setKey(eng::Key::D, true);
+    in.setKey(eng::Key::D, false);
+    w.step();
+    EXPECT_EQ(in.axis("Horizontal"), 1.0f) << "the tap counts in the frame it is stamped in";
+    EXPECT_TRUE(in.buttonUp("Horizontal"));
+    w.step();
+    EXPECT_EQ(in.axis("Horizontal"), 0.0f) << "and not in the quiet frame after it";
+    EXPECT_FALSE(in.buttonUp("Horizontal"));
+
+    // A tap of a key: held for its frame, up in the next, then nothing.
+    in.setKey(eng::Key::D, true);
+    in.setKey(eng::Key::D, false);
+    in.addMouseDelta({10, 0});
+    const std::vector<std::tuple<float, float, bool, bool, bool>> frames = {
+        // Horizontal, YoPADX, held, down, up
+        {1.0f, 1.0f, true, true, false},
+        {0.0f, 0.0f, false, false, true},
+        {0.0f, 0.0f, false, false, false},
+        {0.0f, 0.0f, false, false, false},
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        w.step();
+        const auto& [h, x, held, down, up] = frames[i];
+        EXPECT_EQ(in.axis("Horizontal"), h);
+        EXPECT_NEAR(in.axis("YoPADX"), x, 1e-6);
+        EXPECT_EQ(in.button("Horizontal"), held);
+        EXPECT_EQ(in.buttonDown("Horizontal"), down);
+        EXPECT_EQ(in.buttonUp("Horizontal"), up);
+        EXPECT_EQ(in.anyButtonEdge(), down || up);
+    }
+
+    // A key held through quiet frames stays held with no second edge.
+    in.setKey(eng::Key::D, true);
+    Frames f = watch(w, "Horizontal", 4);
+    EXPECT_EQ(f.down, V{7});
+    EXPECT_EQ(f.held, (V{7, 8, 9, 10}));
+    EXPECT_TRUE(f.up.empty());
+    EXPECT_EQ(in.axis("Horizontal"), 1.0f);
 }
 
 TEST(NamedInput, ScriptsDriveRawKeysGamepadNamesWithSpacesAndAxes) {

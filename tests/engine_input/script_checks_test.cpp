@@ -37,7 +37,7 @@ TEST(ScriptNames, UnknownButtonsAndAxesAreErrorsListingTheNames) {
         const char* expected;  // the start of the message
     };
     const Case cases[] = {
-        {"frame 1 tap Interract", "unknown button 'Interract' (buttons: Close, Crouch, "},
+        {"frame 1 tap Interract", "unknown button 'Interract' (buttons: Cancel, Close, Crouch, "},
         {"frame 1 down Jum", "unknown button 'Jum' (buttons: "},
         {"time 1 axis Horizontl 0.5", "unknown axis 'Horizontl' (axes: Gamepad Look X, "},
     };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -133,6 +136,58 @@ TEST(Raycast, AllHitsNearestFirstEachColliderOnce) {
     EXPECT_EQ(hits[0].gameObject().name(), "B");
 }
 
+TEST(Raycast, TheNearestHitIsWhereTheListOfAllHitsBegins) {
+    // A clutter of turned boxes, spheres, capsules and bodies, and rays
+    // every way through it: the one hit a ray reports is, to the bit, the
+    // nearest of all the hits the same ray has.
+    PhysicsScene s;
+    std::uint32_t seed = 2024;
+    auto next = [&seed](float a, float b) {
+        seed = seed * 1664525u + 1013904223u;
+        return a + (b - a) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    auto spot = [&] { return Vec3(next(-8, 8), next(-8, 8), next(-8, 8)); };
+    for (int i = 0; i < 120; ++i) {
+        auto& b = s.box("Box" + std::to_string(i), spot(), {next(0.2f, 4), next(0.2f, 4), next(0.2f, 4)});
+        b.transform().setEulerAngles({next(0, 360), next(0, 360), next(0, 360)});
+    }
+    for (int i = 0; i < 20; ++i) s.sphere("Ball" + std::to_string(i), spot(), next(0.2f, 1.5f));
+    for (int i = 0; i < 10; ++i) {
+        auto& o = s.w.make("Pill" + std::to_string(i));
+        o.transform().setPosition(spot());
+        o.transform().setEulerAngles({next(0, 360), 0, next(0, 360)});
+        auto& c = o.addComponent<eng::CapsuleCollider>();
+        c.radius = next(0.2f, 0.8f);
+        c.height = next(1, 3);
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto& body = s.crate("Crate" + std::to_string(i), spot(), {1, 1, 1}, 1, true);
+        auto& arm = s.w.make("Arm" + std::to_string(i), &body);
+        arm.transform().setLocalPosition({1.5f, 0, 0});
+        arm.addComponent<eng::SphereCollider>().radius = 0.6f;
+    }
+    s.w.step(3);
+    auto& p = s.physics();
+    int hits = 0, behind = 0;
+    for (int i = 0; i < 600; ++i) {
+        const Ray ray{spot(), {next(-1, 1), next(-1, 1), next(-1, 1)}};
+        const auto one = p.raycast(ray);
+        const auto all = p.raycastAll(ray);
+        SCOPED_TRACE("ray " + std::to_string(i));
+        ASSERT_EQ(one.has_value(), !all.empty());
+        if (!one) continue;
+        ++hits;
+        behind += all.size() > 1 ? 1 : 0;
+        EXPECT_EQ(one->distance, all.front().distance);
+        EXPECT_EQ(one->normal, all.front().normal);
+        if (all.size() < 2 || all[1].distance != all[0].distance) {
+            EXPECT_EQ(one->collider, all.front().collider);
+        }
+    }
+    EXPECT_GT(hits, 300) << "the clutter is dense enough to test anything";
+    EXPECT_GT(behind, 150) << "and most hits have more behind them";
+}
+
 TEST(Raycast, MeshesAreHitFromTheFrontOnly) {
     PhysicsScene s;
     auto& o = s.w.make("Ground");
@@ -231,6 +286,42 @@ TEST(Raycast, FindsTheRightColliderOfABody) {
     ASSERT_TRUE(hit) << "a child collider moved within the body";
     EXPECT_EQ(hit->gameObject().name(), "Arm");
     EXPECT_EQ(hit->rigidbody(), &rb);
+}
+
+TEST(Raycast, AStillBodyFollowsEveryEditOfItsParts) {
+    // A body standing still is not worked out again each step: each edit of
+    // what places its colliders must still reach the next step.
+    PhysicsScene s;
+    auto& body = s.w.make("Body");
+    body.transform().setPosition({0, 0, 5});
+    body.addComponent<eng::Rigidbody>().isKinematic = true;
+    auto& arm = s.w.make("Arm", &body);
+    arm.transform().setLocalPosition({3, 0, 0});
+    auto& box = arm.addComponent<eng::BoxCollider>();
+    const Ray ray{{3, 0, 0}, kForward};
+    struct Edit {
+        const char* what;
+        std::function<void()> edit;
+        float distance;
+    };
+    const std::vector<Edit> edits = {
+        {"nothing", [] {}, 4.5f},
+        {"the collider's centre", [&] { box.center = {0, 0, -1}; }, 3.5f},
+        {"the part's scale", [&] { arm.transform().setLocalScale({1, 1, 3}); }, 0.5f},
+        {"the part's place in the body", [&] { arm.transform().setLocalPosition({3, 0, 1}); }, 1.5f},
+        {"the body's place", [&] { body.transform().setPosition({0, 0, 8}); }, 4.5f},
+        {"the collider's size", [&] { box.size = {1, 1, 2}; }, 3.0f},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        s.w.step(10);
+        e.edit();
+        s.w.step();
+        const auto hit = s.physics().raycast(ray);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->gameObject().name(), "Arm");
+        EXPECT_NEAR(hit->distance, e.distance, 1e-3f);
+    }
 }
 
 TEST(Raycast, ThroughAViewportPoint) {

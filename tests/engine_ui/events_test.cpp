@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "ui_fixture.h"
 
 using namespace corvalt::test;
@@ -136,6 +139,39 @@ TEST(UiEvents, APressSelectsAndHighlightsWithTheTint) {
     b.interactable = false;
     w.step();
     EXPECT_EQ(img->tint(), b.disabledColor);
+}
+
+TEST(UiEvents, TheTintFollowsTheButtonAndTheGroupsAboveItFrameByFrame) {
+    // Looks are checked every frame, briefly for the many that stand: a
+    // change of any input must still show in the next frame.
+    UiWorld w;
+    auto& panel = w.make("Panel", &w.canvas->gameObject());
+    auto& group = panel.addComponent<eng::CanvasGroup>();
+    auto& inGroup = w.button("InGroup", {0, 0}, {100, 100}, &panel);
+    auto& alone = w.button("Alone", {200, 0}, {100, 100});
+    for (eng::Button* b : {&inGroup, &alone}) b->fadeDuration = 0;
+    const auto tint = [](eng::Button& b) { return b.getComponent<eng::Image>()->tint(); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool inGroupOn, aloneOn;
+    };
+    const std::vector<Step> steps = {
+        {"nothing", [] {}, true, true},
+        {"the group shuts", [&] { group.interactable = false; }, false, true},
+        {"a button shuts", [&] { alone.interactable = false; }, false, false},
+        {"the lone button moves under the group", [&] { alone.interactable = true; alone.gameObject().setParent(&panel); }, false, false},
+        {"the group opens", [&] { group.interactable = true; }, true, true},
+        {"the group is switched off", [&] { group.interactable = false; group.setEnabled(false); }, true, true},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        w.step();
+        st.change();
+        w.step();
+        EXPECT_EQ(tint(inGroup), st.inGroupOn ? inGroup.normalColor : inGroup.disabledColor);
+        EXPECT_EQ(tint(alone), st.aloneOn ? alone.normalColor : alone.disabledColor);
+    }
 }
 
 TEST(UiEvents, WidgetsRespondWhileTheGameIsPaused) {

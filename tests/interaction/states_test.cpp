@@ -33,13 +33,16 @@ TEST(States, TheMenuButtonPausesAndTheNextPressResumesWhileTimeStandsStill) {
         << "the menu's close hands back, then the manager's own close does it again";
 }
 
-TEST(States, ClosingAClosedMenuStillHandsTheGameBack) {
+// A menu already shut hands nothing back: a pause or a cutscene that
+// someone else holds stays held.
+TEST(States, ClosingAClosedMenuLeavesAPauseAndACutsceneAlone) {
     InteractionScene s;
     s.finish();
+    s.manager->BeginCutscene(false);
     s.w->setTimeScale(0.0f);
     s.menu->deactivateMenu();
-    EXPECT_EQ(s.manager->state(), S::FREE);
-    EXPECT_EQ(s.w->time().timeScale, 1.0f);
+    EXPECT_EQ(s.manager->state(), S::SUSPENDED);
+    EXPECT_EQ(s.w->time().timeScale, 0.0f);
 }
 
 TEST(States, WithoutAMenuOpenAndCloseDoNothing) {

@@ -52,6 +52,34 @@ TEST_F(Offers, TheOneMoreWindowsContinueIsGrantedOnce) {
     w.step();
     EXPECT_EQ(count("todo bien"), 1);
     EXPECT_EQ(InstanceADS::Instance->premiosDados(), 1);
+    // Nor does a late call of the window's operation once it has closed.
+    director.SiQuiereVideo();
+    EXPECT_EQ(count("todo bien"), 1);
+    EXPECT_EQ(InstanceADS::Instance->premiosDados(), 1);
+}
+
+// The window's answers from the keyboard and the gamepad: the continue is
+// granted once however many presses follow.
+TEST_F(Offers, TheOneMoreWindowAnswersFromTheKeyboardAndTheGamepad) {
+    for (const char* input : {"Dialogue Yes", "Gamepad Dialogue Yes"}) {
+        SCOPED_TRACE(input);
+        GameGestor::Instance->GetOneMore();
+        const int before = InstanceADS::ensure(w.world()).premiosDados();
+        for (int presses = 0; presses < 3; ++presses) {
+            w.press(input);
+            w.step();
+            w.release(input);
+            w.step();
+        }
+        EXPECT_EQ(InstanceADS::Instance->premiosDados(), before + 1);
+        EXPECT_FALSE(GameGestor::Instance->windowAviso->activeSelf());
+    }
+}
+
+TEST_F(Offers, MoreMissionTimeWithNoMissionWaitingGrantsNothing) {
+    ads->ShowMasTiempo();
+    EXPECT_EQ(count("dale la cybnorg"), 1);
+    EXPECT_EQ(count("AdsGestion:: no mission waits for more time"), 1);
 }
 
 TEST_F(Offers, DartsOpenTheMenuAndAreGrantedInTheSameCall) {
@@ -118,14 +146,14 @@ TEST(AgeDialogTest, ShownOnTheFirstLaunchOnly) {
         a.ads->SetAge();
         EXPECT_FALSE(a.dialog->activeSelf());
         EXPECT_EQ(SavedKeys(w.world()).get(keys::Edad), 1);
-        EXPECT_TRUE(w.services().ads.initialised());
-        EXPECT_TRUE(w.services().ads.privacy().consentGiven);
+        EXPECT_FALSE(w.services().ads.initialised())
+            << "the answer gives no consent: the ads service, which nothing needs, stays off";
     }
     {
         TestWorld w;
         AgeDialog a(w, true);
-        EXPECT_FALSE(a.dialog->activeSelf());
-        EXPECT_TRUE(w.services().ads.initialised()) << "a confirmed age starts the service at once";
+        EXPECT_FALSE(a.dialog->activeSelf()) << "a confirmed age is not asked again";
+        EXPECT_FALSE(w.services().ads.initialised());
     }
 }
 
@@ -144,7 +172,7 @@ TEST(AgeDialogTest, TheTemplatesDialogAsksAndConfirms) {
     manager->child("CanvasEdad/Panel/Confirmar")->getComponent<eng::Button>()->press();
     EXPECT_FALSE(dialog->activeSelf());
     EXPECT_EQ(SavedKeys(w.world()).get(keys::Edad), 1);
-    EXPECT_TRUE(w.services().ads.initialised());
+    EXPECT_FALSE(w.services().ads.initialised());
 }
 
 TEST(LinkButtons, OpenOnlyListedAddresses) {

@@ -19,15 +19,19 @@ AnimationSystem* AnimationSystem::of(const World& world) { return world.system<A
 void AnimationSystem::animate(World& world, float dt) {
     const Time& time = world.time();
     const float unscaled = time.unscaledDeltaTime;
-    for (Animator* a : animators.snapshot())
+    animators.snapshotInto(animatorsNow_);
+    for (Animator* a : animatorsNow_)
         if (a->isActiveAndEnabled()) a->advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : dt);
-    for (ClipPlayer* c : clipPlayers.snapshot())
+    clipPlayers.snapshotInto(clipPlayersNow_);
+    for (ClipPlayer* c : clipPlayersNow_)
         if (c->isActiveAndEnabled()) c->advance(c->unscaledTime ? unscaled : dt);
-    for (TimelineDirector* d : directors.snapshot())
+    directors.snapshotInto(directorsNow_);
+    for (TimelineDirector* d : directorsNow_)
         if (d->isActiveAndEnabled()) d->advance(d->unscaledTime ? unscaled : dt);
     tweens_->world_ = &world;
     tweens_->advance(dt, unscaled);
-    for (CameraBrain* b : brains.snapshot())
+    brains.snapshotInto(brainsNow_);
+    for (CameraBrain* b : brainsNow_)
         if (b->isActiveAndEnabled()) b->advance(b->unscaledTime ? unscaled : dt);
 }
 

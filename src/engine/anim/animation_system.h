@@ -46,11 +46,15 @@ public:
     }
     // Safe to walk while hooks add or remove members.
     std::vector<T*> snapshot() {
-        std::erase_if(items_, [](const Entry& e) { return !e.ref; });
         std::vector<T*> out;
-        out.reserve(items_.size());
-        for (const Entry& e : items_) out.push_back(e.ref.get());
+        snapshotInto(out);
         return out;
+    }
+    // The same into a list the caller keeps, so a frame allocates nothing.
+    void snapshotInto(std::vector<T*>& out) {
+        std::erase_if(items_, [](const Entry& e) { return !e.ref; });
+        out.clear();
+        for (const Entry& e : items_) out.push_back(e.ref.get());
     }
     bool contains(const T& c) const {
         for (const Entry& e : items_)
@@ -95,6 +99,11 @@ public:
 private:
     std::unique_ptr<Tweens> tweens_;
     std::uint64_t activations_ = 0;
+    // The animate phase's snapshots, kept for their storage.
+    std::vector<Animator*> animatorsNow_;
+    std::vector<ClipPlayer*> clipPlayersNow_;
+    std::vector<TimelineDirector*> directorsNow_;
+    std::vector<CameraBrain*> brainsNow_;
 };
 
 }  // namespace eng

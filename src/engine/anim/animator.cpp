@@ -113,8 +113,14 @@ AnimatorStateInfo Animator::info(const Playing& p) const {
     i.length = d->length;
     i.loop = d->loop;
     i.speed = stateSpeed(*d);
-    i.normalizedTime = d->length > 0 ? static_cast<float>(p.time / d->length) : (p.time != 0 ? 1.0f : 0.0f);
+    i.normalizedTime = normalizedTimeOf(p);
     return i;
+}
+
+float Animator::normalizedTimeOf(const Playing& p) const {
+    const AnimatorStateDef* d = def(p);
+    if (!d) return 0.0f;
+    return d->length > 0 ? static_cast<float>(p.time / d->length) : (p.time != 0 ? 1.0f : 0.0f);
 }
 
 // ---- parameters ------------------------------------------------------------------
@@ -321,10 +327,12 @@ void Animator::step(Playing& p, double dt) {
     p.includeStart = false;
     const std::uint32_t gen = generation_;
     const int index = p.index;
-    const std::string source = "Animator state '" + d->name + "'";
+    // Named only when an event fires: most steps cross none.
+    std::string source;
     forEachCrossed(d->events, from, to, includeStart, d->length, d->loop, [&](std::size_t i) {
         // An event that switched states ends this state's events for the frame.
         if (generation_ != gen || p.index != index || gameObject().destroyed()) return;
+        if (source.empty()) source = "Animator state '" + d->name + "'";
         sendAnimEvent(world().registry(), log(), gameObject(), d->events[i], source);
     });
 }
@@ -394,7 +402,7 @@ void Animator::advance(float dt) {
     const double d = static_cast<double>(dt) * speed;
     const std::uint32_t gen = generation_;
     const AnimatorStateDef* cur = def(current_);
-    const double prevNorm = cur ? info(current_).normalizedTime : 0.0;
+    const double prevNorm = cur ? normalizedTimeOf(current_) : 0.0;
     step(current_, d);
     if (generation_ == gen && next_.index >= 0) step(next_, d);
     if (generation_ != gen || gameObject().destroyed()) return;  // an event played another state
@@ -402,7 +410,7 @@ void Animator::advance(float dt) {
         fadeElapsed_ += std::abs(d);
         if (fadeElapsed_ >= fadeDuration_) finishTransition();
     } else if (cur) {
-        tryTransitions(prevNorm, info(current_).normalizedTime);
+        tryTransitions(prevNorm, normalizedTimeOf(current_));
     }
     if (bound_->ikPass && isActiveAndEnabled()) {
         std::vector<Ref<Component>> comps;

@@ -91,7 +91,7 @@ public:
     AnimatorStateInfo currentState() const;
     AnimatorStateInfo nextState() const;  // the cross-fade's destination; invalid when none
     const std::string& currentStateName() const;
-    float normalizedTime() const { return currentState().normalizedTime; }
+    float normalizedTime() const { return normalizedTimeOf(current_); }
     bool isInTransition() const { return next_.index >= 0; }
     bool isName(std::string_view state) const { return currentStateName() == state; }
     float transitionProgress() const;  // 0..1 while cross-fading
@@ -137,6 +137,8 @@ private:
     };
     const AnimatorStateDef* def(const Playing& p) const;
     AnimatorStateInfo info(const Playing& p) const;
+    // info(p).normalizedTime without the names: what a frame reads.
+    float normalizedTimeOf(const Playing& p) const;
     bool ready(const char* what) const;
     const AnimatorParameter* param(std::string_view name, AnimatorParameterType type, const char* what,
                                    std::size_t* index = nullptr) const;

@@ -18,6 +18,7 @@ float pickFurthest(float a, float b) { return std::abs(b) > std::abs(a) ? b : a;
 // ---- bindings --------------------------------------------------------------------
 
 void Input::setBindings(std::shared_ptr<const InputBindings> bindings) {
+    restless_ = true;
     bindings_ = std::move(bindings);
     bindingsChosen_ = true;
     rebuildBindings();
@@ -43,8 +44,15 @@ void Input::loadProjectBindings(World& world) {
 }
 
 void Input::rebuildBindings() {
+    restless_ = true;
     for (auto& [name, b] : buttons_) b.sources.clear();
+    boundAxes_.clear();
     if (!bindings_) return;
+    for (const auto& [name, axis] : bindings_->axes) {
+        auto it = axes_.find(name);
+        if (it == axes_.end()) it = axes_.emplace(name, AxisSlot{}).first;
+        boundAxes_.emplace_back(&axis, &it->second);
+    }
     for (const auto& [name, sources] : bindings_->buttons) {
         auto& list = named(name).sources;
         list.insert(list.end(), sources.begin(), sources.end());
@@ -95,7 +103,14 @@ float Input::analog(const InputSource& s) const {
 void Input::beginFrame(World& world) {
     frame_ = world.time().frameCount;
     if (!bindingsChosen_) loadProjectBindings(world);
+    if (restless_) stampNamedAndDevices();
+    stampPointers();
+}
 
+void Input::stampNamedAndDevices() {
+    // Whether the next stamp could come out otherwise with no new source
+    // call: a tap (held for one frame, counted by the axes), a mouse move.
+    bool transient = false;
     // Named buttons first: they read the devices' raw states and taps,
     // which the device stamp below clears.
     for (auto& [name, b] : buttons_) {
@@ -108,6 +123,7 @@ void Input::beginFrame(World& world) {
         b.edge.stamp(frame_, raw || (tapped && !b.edge.held));
         b.edge.tapped = false;
         if (b.edge.downFrame == frame_ || b.edge.upFrame == frame_) edgeFrame_ = frame_;
+        transient = transient || tapped || b.edge.held != raw;
     }
 
     mouseDelta_ = mouseAccum_;
@@ -115,39 +131,41 @@ void Input::beginFrame(World& world) {
     mouseAccum_ = {0, 0};
     wheelAccum_ = 0;
 
-    axes_ = rawAxes_;
-    if (bindings_) {
-        for (const auto& [name, a] : bindings_->axes) {
-            auto held = [this](const std::vector<InputSource>& list) {
-                for (const InputSource& s : list)
-                    if (sourceRaw(s) || sourceTapped(s)) return true;
-                return false;
-            };
-            float v = (held(a.positive) ? 1.0f : 0.0f) - (held(a.negative) ? 1.0f : 0.0f);
-            for (const InputSource& s : a.analog) {
-                float x = analog(s);
-                if (s.kind == InputSource::Kind::GamepadAxis && a.deadZone > 0) {
-                    const float m = std::abs(x);
-                    x = m <= a.deadZone ? 0.0f : std::copysign((m - a.deadZone) / (1.0f - a.deadZone), x);
-                }
-                v = pickFurthest(v, x);
+    for (auto& [name, slot] : axes_) slot.value = slot.raw;
+    for (const auto& [a, slot] : boundAxes_) {
+        auto held = [this](const std::vector<InputSource>& list) {
+            for (const InputSource& s : list)
+                if (sourceRaw(s) || sourceTapped(s)) return true;
+            return false;
+        };
+        float v = (held(a->positive) ? 1.0f : 0.0f) - (held(a->negative) ? 1.0f : 0.0f);
+        for (const InputSource& s : a->analog) {
+            float x = analog(s);
+            if (s.kind == InputSource::Kind::GamepadAxis && a->deadZone > 0) {
+                const float m = std::abs(x);
+                x = m <= a->deadZone ? 0.0f : std::copysign((m - a->deadZone) / (1.0f - a->deadZone), x);
             }
-            v *= a.invert ? -a.scale : a.scale;
-            auto it = axes_.find(name);
-            if (it == axes_.end())
-                axes_.emplace(name, v);
-            else
-                it->second = pickFurthest(it->second, v);
+            v = pickFurthest(v, x);
         }
+        v *= a->invert ? -a->scale : a->scale;
+        // A direct set competes with the bindings; without one the bindings' value stands as it is.
+        slot->value = slot->direct ? pickFurthest(slot->raw, v) : v;
     }
 
-    auto stampDevice = [this](Edge& e) {
+    auto stampDevice = [this, &transient](Edge& e) {
+        transient = transient || e.tapped;
         e.stamp(frame_, e.raw || (e.tapped && !e.held));
         e.tapped = false;
+        transient = transient || e.held != e.raw;
     };
     for (Edge& k : keys_) stampDevice(k);
     for (Edge& b : padButtons_) stampDevice(b);
+    // Until a source calls again, every later stamp would come out the
+    // same as this one: no edge, the same axis values.
+    restless_ = transient || mouseDelta_ != Vec2(0, 0) || wheel_ != 0;
+}
 
+void Input::stampPointers() {
     std::vector<PointerState> next;
     for (auto it = rawPointers_.begin(); it != rawPointers_.end();) {
         RawPointer& raw = it->second;
@@ -181,42 +199,51 @@ void Input::setPointer(int id, Vec2 position, bool held) {
     raw.held = held;
 }
 
-void Input::setButton(std::string_view name, bool held) { named(name).edge.set(held); }
+void Input::setButton(std::string_view name, bool held) {
+    restless_ = true;
+    named(name).edge.set(held);
+}
 
 void Input::setAxis(std::string_view name, float value) {
-    auto it = rawAxes_.find(name);
-    if (it == rawAxes_.end())
-        rawAxes_.emplace(std::string(name), value);
-    else
-        it->second = value;
+    restless_ = true;
+    auto it = axes_.find(name);
+    if (it == axes_.end()) it = axes_.emplace(std::string(name), AxisSlot{}).first;
+    it->second.raw = value;
+    it->second.direct = true;
 }
 
 void Input::setKey(Key key, bool held) {
     const auto i = static_cast<std::size_t>(key);
+    restless_ = true;
     if (i < kKeyCount) keys_[i].set(held);
 }
 
 void Input::setGamepadButton(GamepadButton button, bool held) {
     const auto i = static_cast<std::size_t>(button);
+    restless_ = true;
     if (i < kGamepadButtonCount) padButtons_[i].set(held);
 }
 
 void Input::setGamepadAxis(GamepadAxis axis, float value) {
     const auto i = static_cast<std::size_t>(axis);
+    restless_ = true;
     if (i >= kGamepadAxisCount || !std::isfinite(value)) return;
     const bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
     padAxes_[i] = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
 }
 
 void Input::addMouseDelta(Vec2 pixels) {
+    restless_ = true;
     if (std::isfinite(pixels.x) && std::isfinite(pixels.y)) mouseAccum_ += pixels;
 }
 
 void Input::addMouseWheel(float steps) {
+    restless_ = true;
     if (std::isfinite(steps)) wheelAccum_ += steps;
 }
 
 void Input::releaseAll() {
+    restless_ = true;
     for (Edge& k : keys_) k.raw = false;
     for (Edge& b : padButtons_) b.raw = false;
     padAxes_.fill(0.0f);
@@ -248,7 +275,7 @@ bool Input::buttonUp(std::string_view name) const {
 
 float Input::axis(std::string_view name) const {
     auto it = axes_.find(name);
-    return it == axes_.end() ? 0.0f : it->second;
+    return it == axes_.end() ? 0.0f : it->second.value;
 }
 
 bool Input::key(Key k) const {

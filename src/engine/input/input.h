@@ -37,16 +37,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/bindings.h"
 #include "engine/input/devices.h"
 #include "engine/input/touch.h"
 #include "engine/scene/system.h"
 
 namespace eng {
 
-struct InputBindings;
 
 // A finger (or the mouse standing in for one), in screen pixels with the
 // origin at the bottom left, as the interface layout uses them.
@@ -136,17 +137,31 @@ private:
     };
 
     void loadProjectBindings(World& world);
+    void stampNamedAndDevices();
+    void stampPointers();
     void rebuildBindings();
     NamedButton& named(std::string_view name);
     bool sourceRaw(const InputSource& s) const;
     bool sourceTapped(const InputSource& s) const;
     float analog(const InputSource& s) const;
 
-    std::map<std::string, NamedButton, std::less<>> buttons_;
+    // By name, hashed: the game asks for a few of them every frame.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, NamedButton, NameHash, std::equal_to<>> buttons_;
     std::uint32_t edgeFrame_ = UINT32_MAX;  // the last frame a named button went down or up
-    std::map<std::string, float, std::less<>> rawAxes_;
-    std::map<std::string, float, std::less<>> axes_;
+    // One slot per axis name ever set or bound; a slot never moves, so the
+    // bound axes below point at theirs and a frame looks no name up.
+    struct AxisSlot {
+        float raw = 0;        // the value set directly
+        bool direct = false;  // set directly at least once
+        float value = 0;      // this frame's value
+    };
+    std::unordered_map<std::string, AxisSlot, NameHash, std::equal_to<>> axes_;
     std::shared_ptr<const InputBindings> bindings_;
+    std::vector<std::pair<const InputBindings::Axis*, AxisSlot*>> boundAxes_;
     bool bindingsChosen_ = false;
 
     std::array<Edge, kKeyCount> keys_{};
@@ -167,6 +182,10 @@ private:
     Vec2 screenSize_{1280, 720};
     TouchLayer touch_;
     std::uint32_t frame_ = 0;
+    // A source called since the last stamp, or that stamp left something
+    // the next one changes; when neither, the named inputs, axes and
+    // devices are left as they stand (a quiet frame costs nothing).
+    bool restless_ = true;
 };
 
 }  // namespace eng

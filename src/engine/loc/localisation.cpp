@@ -1,5 +1,7 @@
 #include "engine/loc/localisation.h"
 
+#include <fstream>
+
 #include "engine/core/log.h"
 
 namespace eng {
@@ -143,7 +145,40 @@ bool Localisation::setLanguage(std::string_view language) {
     }
     index_ = index;
     language_ = table_->languages[static_cast<std::size_t>(index)];
+    storeLanguage();
     return true;
+}
+
+std::string languageOfLocale(std::string_view locale) {
+    const std::string_view code = locale.substr(0, locale.find_first_of("_.@-"));
+    if (code == "en") return "English";
+    if (code == "es") return "Spanish";
+    return {};
+}
+
+void Localisation::keepLanguageIn(std::filesystem::path file, std::string_view systemLocale) {
+    settingFile_.clear();
+    std::string kept;
+    if (std::ifstream in(file); in) std::getline(in, kept);
+    if (!kept.empty() && table_->languageIndex(kept) >= 0) {
+        setLanguage(kept);
+    } else {
+        if (!kept.empty())
+            log_.warning("Localisation: " + file.string() + " names the language '" + kept +
+                         "', which the table does not have; choosing again");
+        const std::string system = languageOfLocale(systemLocale);
+        if (!system.empty() && table_->languageIndex(system) >= 0) setLanguage(system);
+    }
+    settingFile_ = std::move(file);
+}
+
+void Localisation::storeLanguage() const {
+    if (settingFile_.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(settingFile_.parent_path(), ec);
+    std::ofstream out(settingFile_, std::ios::trunc);
+    out << language_ << '\n';
+    if (!out) log_.error("Localisation: could not write the chosen language to " + settingFile_.string());
 }
 
 std::vector<std::string> Localisation::languages() const { return table_->languages; }

@@ -11,6 +11,7 @@
 // language that has one, with one warning per key and language. Both are
 // what designers see on screen, so a gap shows without stopping the game.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <map>
@@ -41,6 +42,10 @@ struct LocalisationTable {
     static constexpr const char* kPath = "data/localisation/table.json";
 };
 
+// The table language a locale name stands for ("en_GB.UTF-8" English,
+// "es" Spanish); "" for any other.
+std::string languageOfLocale(std::string_view locale);
+
 class Localisation {
 public:
     explicit Localisation(Log& log, std::shared_ptr<const LocalisationTable> table = nullptr);
@@ -50,13 +55,22 @@ public:
     // False, with a warning, when the table has no such language; the
     // current one stays.
     bool setLanguage(std::string_view language);
+    // The chosen language is a setting of this service, kept in its own
+    // file beside the preferences store (it is not a game key). After this
+    // call the language comes from `file` when it names one of the table's
+    // languages, else from the system's locale ("es_ES.UTF-8") when that is
+    // one of them, else stays the table's first; every later setLanguage
+    // writes the file.
+    void keepLanguageIn(std::filesystem::path file, std::string_view systemLocale);
     const std::string& language() const { return language_; }
     std::vector<std::string> languages() const;
     void setTable(std::shared_ptr<const LocalisationTable> table);
     const LocalisationTable& table() const { return *table_; }
 
 private:
+    void storeLanguage() const;
     Log& log_;
+    std::filesystem::path settingFile_;
     std::shared_ptr<const LocalisationTable> table_;
     std::string language_;
     int index_ = 0;

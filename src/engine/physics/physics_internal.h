@@ -86,6 +86,18 @@ struct BodySlot {
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderSlot*> children;
     std::vector<btTransform> childPoses;
+    // What the children's poses in the body's frame were last worked out
+    // from: the same inputs give the same poses, so a body whose inputs
+    // stand still skips the sums.
+    struct PoseInput {
+        const ColliderSlot* slot = nullptr;
+        std::uint64_t stamp = 0;
+        Vec3 center{0, 0, 0};
+        Vec3 scale{1, 1, 1};
+        bool operator==(const PoseInput&) const = default;
+    };
+    std::vector<PoseInput> poseInputs;
+    std::uint64_t posesStamp = 0;  // the body's own pose stamp among those inputs
     bool inWorld = false;
     bool rebuild = true;
     std::uint64_t stamp = 0;  // the object's pose as last written or read
@@ -108,6 +120,28 @@ struct BodySlot {
 struct PairKey {
     std::uint32_t a = 0, b = 0;  // instance ids, a < b
     friend bool operator<(const PairKey& x, const PairKey& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
+};
+
+// A contact point of a step, between colliders a and b (a has the lower
+// id): point `point` of `manifold`, whose body 0 is a's when zeroFirst.
+struct ContactFound {
+    PairKey key;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    float distance = 0;
+    const btPersistentManifold* manifold = nullptr;
+    int point = 0;
+    bool zeroFirst = true;
+    std::uint32_t order = 0;  // among the step's points, as found
+};
+using ContactCandidates = std::vector<ContactFound>;
+
+// What a ray's broadphase walk meets, in the walk's order, with how far
+// along the ray (0..1) its bounds begin at the earliest.
+struct RayCandidate {
+    btCollisionObject* object = nullptr;
+    int order = 0;
+    float earliest = 0;
 };
 
 struct PairState {
@@ -142,6 +176,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<CharacterController*> controllers;
     std::map<PairKey, PairState> pairs;
+    ContactCandidates contactCandidates;  // gatherEvents' list, kept for its storage
+    std::vector<RayCandidate> rayCandidates;  // the same for a ray's candidates
     std::uint64_t bodiesEpoch = 1;   // grows when a body joins or leaves
     std::uint64_t syncEpoch = 1;     // grows when the poses may have moved on
     std::uint64_t syncedEpoch = 0;
@@ -165,6 +201,7 @@ struct PhysicsWorld::Impl {
     bool unchanged(const ColliderSlot& s) const;
     void wake(ColliderSlot& s);
     void syncBody(BodySlot& b);
+    bool sameChildPoseInputs(const BodySlot& b, std::uint64_t stamp) const;
     void rebuildCompound(BodySlot& b);
     void applyBodyProperties(BodySlot& b);
     void placeStandalone(ColliderSlot& s);
@@ -179,6 +216,9 @@ struct PhysicsWorld::Impl {
 
     // ---- lookups ----
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
+    // Whether every part of the object is one collider (colliderOf answers
+    // the same whatever the child index).
+    static bool singleCollider(const btCollisionObject* o);
     static int childIndexOf(const btCollisionWorld::LocalShapeInfo* info);
     std::uint32_t ownerOf(const Collider& c) const;
     int groupOf(int layer) const;

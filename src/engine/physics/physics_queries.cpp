@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include <glm/gtx/quaternion.hpp>
@@ -42,7 +43,14 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         : filter{impl, mask, triggers}, from_(from), all_(all) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
-    bool needsCollision(btBroadphaseProxy* p) const override { return filter.proxy(p); }
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        if (!filter.proxy(p)) return false;
+        // A collider the ray starts in is never its hit (see below): one
+        // standing on its own is left out before Bullet casts against it,
+        // as the eyes of whoever casts sit inside their own capsule.
+        const ProxyInfo* info = infoOf(p);
+        return !(info && info->collider && filter.impl.startsInside(*info->collider->collider, from_));
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Collider* c = filter.impl.colliderOf(r.m_collisionObject, PhysicsWorld::Impl::childIndexOf(r.m_localShapeInfo));
         if (!c || !filter.impl.acceptForQuery(*c, filter.mask, filter.triggers) || filter.impl.startsInside(*c, from_))
@@ -58,12 +66,26 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
                 *it = h;
             return m_closestHitFraction;
         }
-        if (r.m_hitFraction < m_closestHitFraction) {
+        // The nearest wins; among equals, the first in Bullet's own order.
+        const bool wins = !best.collider ? r.m_hitFraction < 1
+                                         : r.m_hitFraction < best.fraction ||
+                                               (r.m_hitFraction == best.fraction && candidate < bestCandidate);
+        if (wins) {
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
             best = h;
+            bestCandidate = candidate;
         }
         return m_closestHitFraction;
+    }
+    // Before casting against the candidate at `order` in Bullet's order:
+    // what Bullet lets through is what could still win.
+    void aimAt(int order) {
+        candidate = order;
+        if (!best.collider)
+            m_closestHitFraction = 1;
+        else
+            m_closestHitFraction = order < bestCandidate ? std::nextafter(best.fraction, 2.0f) : best.fraction;
     }
     struct Hit {
         Collider* collider = nullptr;
@@ -73,6 +95,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     Hit best;
     std::vector<Hit> hits;
+    int candidate = 0;
+    int bestCandidate = std::numeric_limits<int>::max();
 
 private:
     Vec3 from_;
@@ -128,6 +152,78 @@ private:
     const btCollisionObject& probe_;
 };
 
+// Where along from + λ·d (λ in 0..1) the box [lo, hi] grown by `slack`
+// begins; 0 when the ray starts in it or the answer is unsure.
+float earliestEntry(const btVector3& from, const btVector3& d, const btVector3& lo, const btVector3& hi, float slack) {
+    float t0 = 0, t1 = 1;
+    for (int i = 0; i < 3; ++i) {
+        const float a = lo[i] - slack, b = hi[i] + slack;
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (from[i] < a || from[i] > b) return 0;
+            continue;
+        }
+        float ta = (a - from[i]) / d[i], tb = (b - from[i]) / d[i];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    return t0 <= t1 && std::isfinite(t0) ? t0 : 0;
+}
+
+// The broadphase walk of a ray as Bullet's own ray test sets it up,
+// keeping what the query's filter lets through instead of casting at once.
+struct RayCandidates final : btBroadphaseRayCallback {
+    RayCandidates(const btVector3& from, const btVector3& to, const RayCallback& cb, float slack,
+                  std::vector<RayCandidate>& out)
+        : from_(from), d_(to - from), cb_(cb), slack_(slack), out_(out) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (cb_.needsCollision(o->getBroadphaseHandle()))
+            out_.push_back({o, static_cast<int>(out_.size()), earliestEntry(from_, d_, proxy->m_aabbMin, proxy->m_aabbMax, slack_)});
+        return true;
+    }
+
+private:
+    btVector3 from_, d_;
+    const RayCallback& cb_;
+    float slack_;
+    std::vector<RayCandidate>& out_;
+};
+
+// Bullet's ray test casts against every candidate in its tree order and
+// keeps the nearest hit, the first met among equals. Casting the nearest
+// bounds first gives that same answer (the order of meeting breaks ties)
+// and stops once the next bounds begin beyond the best hit: a look ray
+// down a corridor casts against the wall it meets, not every wall behind.
+void castNearestFirst(PhysicsWorld::Impl& m, const btVector3& from, const btVector3& to, RayCallback& cb) {
+    // Bullet reports a hit within a centimetre of the surface; its bounds
+    // are grown by ten times that before they are trusted.
+    constexpr float kSlack = 0.1f;
+    std::vector<RayCandidate>& list = m.rayCandidates;
+    list.clear();
+    RayCandidates walk(from, to, cb, kSlack, list);
+    m.broadphase.rayTest(from, to, walk);
+    std::sort(list.begin(), list.end(), [](const RayCandidate& a, const RayCandidate& b) {
+        return a.earliest < b.earliest || (a.earliest == b.earliest && a.order < b.order);
+    });
+    btTransform fromT = btTransform::getIdentity(), toT = btTransform::getIdentity();
+    fromT.setOrigin(from);
+    toT.setOrigin(to);
+    for (const RayCandidate& c : list) {
+        if (cb.best.collider && c.earliest > cb.best.fraction) break;
+        cb.aimAt(c.order);
+        btCollisionWorld::rayTestSingle(fromT, toT, c.object, c.object->getCollisionShape(), c.object->getWorldTransform(), cb);
+    }
+}
+
 std::vector<Collider*> inCreationOrder(const std::set<Collider*>& s) {
     std::vector<Collider*> out(s.begin(), s.end());
     std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->instanceId() < b->instanceId(); });
@@ -177,7 +273,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistanc
     const btVector3 from = toBt(ray.origin);
     const btVector3 to = toBt(ray.origin + dir * len);
     RayCallback cb(m, ray.origin, mask, m.hitTriggers(triggers), false);
-    m.dynamics.rayTest(from, to, cb);
+    castNearestFirst(m, from, to, cb);
     if (!cb.best.collider) return std::nullopt;
     RaycastHit hit;
     hit.collider = cb.best.collider;

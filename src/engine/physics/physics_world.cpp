@@ -191,6 +191,11 @@ int PhysicsWorld::Impl::childIndexOf(const btCollisionWorld::LocalShapeInfo* inf
     return info->m_shapePart == -1 ? info->m_triangleIndex : -2;
 }
 
+bool PhysicsWorld::Impl::singleCollider(const btCollisionObject* o) {
+    const auto* info = o ? static_cast<const ProxyInfo*>(o->getUserPointer()) : nullptr;
+    return info && (info->collider || (info->body && info->body->children.size() == 1));
+}
+
 Collider* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int child) const {
     if (!o) return nullptr;
     const auto* info = static_cast<const ProxyInfo*>(o->getUserPointer());
@@ -436,37 +441,63 @@ void PhysicsWorld::Impl::detachFromBody(ColliderSlot& s) {
     applyBodyProperties(*b);
 }
 
+bool PhysicsWorld::Impl::sameChildPoseInputs(const BodySlot& b, std::uint64_t stamp) const {
+    if (b.rebuild || stamp != b.posesStamp || b.poseInputs.size() != b.children.size()) return false;
+    for (std::size_t i = 0; i < b.children.size(); ++i) {
+        const ColliderSlot* s = b.children[i];
+        const BodySlot::PoseInput now{s, poseStamp(s->collider->transform()), s->collider->center, s->scale};
+        if (!(now == b.poseInputs[i])) return false;
+    }
+    return true;
+}
+
 void PhysicsWorld::Impl::syncBody(BodySlot& b) {
     Rigidbody& rb = *b.rb;
     Transform& t = rb.transform();
     const std::uint64_t stamp = poseStamp(t);
-    const Vec3 pos = t.position();
-    const Quat rot = t.rotation();
-    const Quat inv = glm::inverse(rot);
+    const bool same = sameChildPoseInputs(b, stamp);
+    // The pose is read only when something is to be done with it.
+    Vec3 pos{0, 0, 0};
+    Quat rot{1, 0, 0, 0};
+    if (!same || !b.placed || stamp != b.stamp || b.movePosition || b.moveRotation) {
+        pos = t.position();
+        rot = t.rotation();
+    }
 
-    // Where each collider sits in the body's frame.
-    std::vector<btTransform> poses;
-    poses.reserve(b.children.size());
-    for (ColliderSlot* s : b.children) {
-        const Collider& c = *s->collider;
-        const Transform& ct = c.transform();
-        if (&ct == &t) {
-            poses.emplace_back(btQuaternion::getIdentity(), toBt(c.center * s->scale));
-        } else {
-            const Quat r = inv * ct.rotation();
-            const Vec3 p = inv * (ct.position() - pos) + r * (c.center * s->scale);
-            poses.emplace_back(toBt(r), toBt(p));
+    if (!same) {
+        // Where each collider sits in the body's frame.
+        const Quat inv = glm::inverse(rot);
+        std::vector<btTransform> poses;
+        poses.reserve(b.children.size());
+        b.poseInputs.clear();
+        for (ColliderSlot* s : b.children) {
+            const Collider& c = *s->collider;
+            const Transform& ct = c.transform();
+            b.poseInputs.push_back({s, poseStamp(ct), c.center, s->scale});
+            if (&ct == &t) {
+                poses.emplace_back(btQuaternion::getIdentity(), toBt(c.center * s->scale));
+            } else {
+                const Quat r = inv * ct.rotation();
+                const Vec3 p = inv * (ct.position() - pos) + r * (c.center * s->scale);
+                poses.emplace_back(toBt(r), toBt(p));
+            }
+        }
+        b.posesStamp = stamp;
+        if (!b.rebuild) {
+            if (poses.size() != b.childPoses.size()) {
+                b.rebuild = true;
+            } else {
+                for (std::size_t i = 0; i < poses.size() && !b.rebuild; ++i)
+                    if (!fuzzyEqual(poses[i], b.childPoses[i])) b.rebuild = true;
+            }
+        }
+        if (b.rebuild) {
+            const std::vector<BodySlot::PoseInput> inputs = std::move(b.poseInputs);
+            rebuildCompound(b);
+            // Built from the very inputs just read.
+            b.poseInputs = inputs;
         }
     }
-    if (!b.rebuild) {
-        if (poses.size() != b.childPoses.size()) {
-            b.rebuild = true;
-        } else {
-            for (std::size_t i = 0; i < poses.size() && !b.rebuild; ++i)
-                if (!fuzzyEqual(poses[i], b.childPoses[i])) b.rebuild = true;
-        }
-    }
-    if (b.rebuild) rebuildCompound(b);
     applyBodyProperties(b);
 
     if ((!b.placed || stamp != b.stamp) && finite(pos) && finite(rot)) {
@@ -538,6 +569,7 @@ void PhysicsWorld::Impl::rebuildCompound(BodySlot& b) {
     if (b.compound) retiredCompounds.push_back(std::move(b.compound));
     b.compound = std::move(compound);
     b.rebuild = false;
+    b.poseInputs.clear();  // the next sync reads them again
     b.mass = -1;  // inertia follows the new shape
     if (was) addBodyToWorld(b);
 }
@@ -694,13 +726,11 @@ void PhysicsWorld::Impl::sendCollision(Collider& receiver, const Collision& col)
 }
 
 void PhysicsWorld::Impl::gatherEvents() {
-    struct Found {
-        Collider* a = nullptr;
-        Collider* b = nullptr;
-        float distance = kInfinity;
-        Vec3 point{0, 0, 0}, normal{0, 0, 0}, va{0, 0, 0}, vb{0, 0, 0};
-    };
-    std::map<PairKey, Found> found;
+    // Every contact point as a candidate, then per pair of colliders the
+    // nearest, the first found among equals: in a reused list, as a still
+    // world keeps its resting contacts step after step.
+    ContactCandidates& found = contactCandidates;
+    found.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -708,46 +738,75 @@ void PhysicsWorld::Impl::gatherEvents() {
         if (n == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        for (int j = 0; j < n; ++j) {
+        // Between two objects of one collider each, every point joins the
+        // same pair: only the manifold's nearest (its first among equals) can count.
+        int only = -1;
+        if (singleCollider(o0) && singleCollider(o1)) {
+            only = 0;
+            for (int j = 1; j < n; ++j)
+                if (m->getContactPoint(j).getDistance() < m->getContactPoint(only).getDistance()) only = j;
+        }
+        for (int j = only < 0 ? 0 : only; j < (only < 0 ? n : only + 1); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* c0 = colliderOf(o0, pt.m_index0);
             Collider* c1 = colliderOf(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             const bool zeroFirst = c0->instanceId() < c1->instanceId();
-            PairKey key{zeroFirst ? c0->instanceId() : c1->instanceId(), zeroFirst ? c1->instanceId() : c0->instanceId()};
-            Found& f = found[key];
-            const float d = pt.getDistance();
-            if (d < f.distance) {
-                f.distance = d;
-                f.a = zeroFirst ? c0 : c1;
-                f.b = zeroFirst ? c1 : c0;
-                // The normal on body 1 points towards body 0.
-                const Vec3 n01 = toVec(pt.m_normalWorldOnB);
-                f.normal = zeroFirst ? n01 : -n01;
-                f.point = toVec(pt.getPositionWorldOnB());
-                const Vec3 v0 = velocityAt(o0, pt.getPositionWorldOnA());
-                const Vec3 v1 = velocityAt(o1, pt.getPositionWorldOnB());
-                f.va = zeroFirst ? v0 : v1;
-                f.vb = zeroFirst ? v1 : v0;
-            }
+            found.push_back({PairKey{zeroFirst ? c0->instanceId() : c1->instanceId(),
+                                     zeroFirst ? c1->instanceId() : c0->instanceId()},
+                             zeroFirst ? c0 : c1, zeroFirst ? c1 : c0, pt.getDistance(), m, j, zeroFirst,
+                             static_cast<std::uint32_t>(found.size())});
         }
     }
+    // In place and stable by the order found (no scratch buffer each step).
+    std::sort(found.begin(), found.end(), [](const ContactFound& x, const ContactFound& y) {
+        return x.key < y.key || (!(y.key < x.key) && x.order < y.order);
+    });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < found.size();) {
+        std::size_t best = i, j = i + 1;
+        for (; j < found.size() && !(found[i].key < found[j].key); ++j)
+            if (found[j].distance < found[best].distance) best = j;
+        found[kept++] = found[best];
+        i = j;
+    }
+    found.resize(kept);
+    auto isFound = [&found](const PairKey& k) {
+        auto it = std::lower_bound(found.begin(), found.end(), k,
+                                   [](const ContactFound& f, const PairKey& key) { return f.key < key; });
+        return it != found.end() && !(k < it->key);
+    };
 
+    // Where the chosen point of a pair touches, seen from a.
+    auto detail = [](const ContactFound& f, PendingEvent& e) {
+        const btManifoldPoint& pt = f.manifold->getContactPoint(f.point);
+        // The normal on body 1 points towards body 0.
+        const Vec3 n01 = toVec(pt.m_normalWorldOnB);
+        e.normal = f.zeroFirst ? n01 : -n01;
+        e.point = toVec(pt.getPositionWorldOnB());
+        const Vec3 v0 = velocityAt(f.manifold->getBody0(), pt.getPositionWorldOnA());
+        const Vec3 v1 = velocityAt(f.manifold->getBody1(), pt.getPositionWorldOnB());
+        e.velocityA = f.zeroFirst ? v0 : v1;
+        e.velocityB = f.zeroFirst ? v1 : v0;
+    };
     std::vector<PendingEvent> events;
-    for (const auto& [key, f] : found) {
+    for (const ContactFound& f : found) {
+        const PairKey& key = f.key;
         const bool trigger = f.a->slot() && f.b->slot() && (f.a->slot()->trigger || f.b->slot()->trigger);
         auto it = pairs.find(key);
         if (it == pairs.end()) {
             if (f.distance > kTouchDistance) continue;
             pairs[key] = PairState{Ref<Collider>(f.a), Ref<Collider>(f.b), trigger};
             events.push_back({trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, Ref<Collider>(f.a),
-                              Ref<Collider>(f.b), f.point, f.normal, f.va, f.vb});
+                              Ref<Collider>(f.b), {}, {}, {}, {}});
+            detail(f, events.back());
         } else if (it->second.trigger) {
-            events.push_back({EventKind::TriggerStay, Ref<Collider>(f.a), Ref<Collider>(f.b), f.point, f.normal, f.va, f.vb});
+            events.push_back({EventKind::TriggerStay, Ref<Collider>(f.a), Ref<Collider>(f.b), {}, {}, {}, {}});
+            detail(f, events.back());
         }
     }
     for (auto it = pairs.begin(); it != pairs.end();) {
-        if (found.count(it->first)) {
+        if (isFound(it->first)) {
             ++it;
             continue;
         }

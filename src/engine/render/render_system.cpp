@@ -202,10 +202,16 @@ bool Renderer::isVisible() const {
 
 void RenderSystem::updateVisibility(World& world) {
     const Vec2 screen = screenSize(world);
-    const std::vector<View> previous = std::move(views_);
+    // The two view lists trade places, so a frame allocates none.
+    previousViews_.swap(views_);
     views_.clear();
-    for (const Camera* c : cameras())
+    const std::vector<View>& previous = previousViews_;
+    // A renderer is seen when any view sees it, so the views need no depth order.
+    for (const auto& r : cameras_) {
+        const Camera* c = r.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
         views_.push_back({c->cullingMask, Frustum::fromMatrix(c->projectionMatrix(screen.x / screen.y) * c->viewMatrix())});
+    }
 
     // Without a back end nothing is drawn: a renderer matters only to the
     // components that hear it come and go.

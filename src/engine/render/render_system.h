@@ -124,6 +124,7 @@ private:
     };
     bool seen(const Renderer& r, const std::vector<View>& views) const;
     std::vector<View> views_;
+    std::vector<View> previousViews_;  // last frame's, while this frame's are compared
 
     RenderSettings settings_;
     RenderBackend* backend_ = nullptr;

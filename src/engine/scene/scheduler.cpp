@@ -244,11 +244,11 @@ void Scheduler::runDueCalls() {
             } else {
                 c.next += c.interval > 0 ? c.interval : 0;
             }
-            // Calls of an inactive object are skipped, not queued up.
-            if (live) {
-                auto fn = c.call;  // the call may cancel itself
-                fn();
-            }
+            // Calls of an inactive object are skipped, not queued up. A call
+            // that cancels itself only marks its entry, which stays where it
+            // is until the next compact (never while iterating), so it is
+            // called in place.
+            if (live) c.call();
             if (once || c.interval <= 0) break;
         }
     }

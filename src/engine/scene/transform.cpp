@@ -1,6 +1,7 @@
 #include "engine/scene/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -9,17 +10,32 @@
 
 namespace eng {
 
+namespace {
+// Game code writes the pose it computed every frame, most often the one it
+// wrote last time: such a write changes nothing, so it must not mark the
+// subtree stale nor wake what watches it. Compared bit for bit, so a -0 or
+// a NaN still lands as written.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Transform::setLocalPosition(const Vec3& p) {
+    if (sameBits(p, localPosition_)) return;
     localPosition_ = p;
     ++version_;
     poseChanged();
 }
 void Transform::setLocalRotation(const Quat& q) {
-    localRotation_ = glm::normalize(q);
+    const Quat n = glm::normalize(q);
+    if (sameBits(n, localRotation_)) return;
+    localRotation_ = n;
     ++version_;
     poseChanged();
 }
 void Transform::setLocalScale(const Vec3& s) {
+    if (sameBits(s, localScale_)) return;
     localScale_ = s;
     ++version_;
     poseChanged();

@@ -3,7 +3,8 @@
 // World values (matrix, rotation, scale) are kept until the transform or one
 // of its ancestors changes: a change marks the subtree below it stale, and
 // the next query computes again from the parent down, so a still hierarchy
-// answers without walking its chain.
+// answers without walking its chain. Writing the pose a transform already
+// has (bit for bit) is no change.
 
 #include <string_view>
 #include <vector>

@@ -54,6 +54,15 @@ struct SceneLoad {
 struct AppSettings {
     int targetFrameRate = -1;  // frames per second; -1 is the platform's default
     bool screenNeverSleeps = false;
+    // The picture as the player's settings ask for it; the window applies
+    // a change in the next frame.
+    int qualityLevel = 1;   // 0 low, 1 middle, 2 high
+    int antiAliasing = 0;   // multisamples per pixel; 0 none
+    int vSyncCount = 1;     // display refreshes per frame; 0 none
+    int shadowQuality = 2;  // 0 none, 1 hard, 2 soft
+    bool fullScreen = false;
+    // The game asked the program to end: the front end stops after this frame.
+    bool quitRequested = false;
 };
 
 struct WorldConfig {

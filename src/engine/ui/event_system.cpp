@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/world.h"
+#include "engine/ui/widgets.h"
 
 namespace eng {
 
@@ -12,6 +14,9 @@ void EventSystem::describe(TypeBuilder<EventSystem>& t) {
     t.field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
         .field("submitButton", &EventSystem::submitButton)
         .field("cancelButton", &EventSystem::cancelButton)
+        .field("horizontalAxis", &EventSystem::horizontalAxis)
+        .field("verticalAxis", &EventSystem::verticalAxis)
+        .field("selectOnFirstMove", &EventSystem::selectOnFirstMove)
         .field("firstSelected", &EventSystem::firstSelected)
         .field("sendNavigationEvents", &EventSystem::sendNavigationEvents)
         .op("SetSelected", &EventSystem::SetSelected);
@@ -93,12 +98,95 @@ void EventSystem::update() {
     if (!sendNavigationEvents) return;
     GameObject* sel = selected_.get();
     if (sel && !sel->activeInHierarchy()) sel = nullptr;
+    navigate(sel);
+    sel = selected_.get();
+    if (sel && !sel->activeInHierarchy()) sel = nullptr;
     if (!sel) return;
     BaseEventData e;
     if (!submitButton.empty() && in.buttonDown(submitButton))
         executeOn<SubmitHandler>(sel, [&](SubmitHandler& h) { h.onSubmit(e); });
     if (!cancelButton.empty() && in.buttonDown(cancelButton) && selected_.get() == sel)
         executeOn<CancelHandler>(sel, [&](CancelHandler& h) { h.onCancel(e); });
+}
+
+void EventSystem::navigate(GameObject* sel) {
+    Input& in = world().input();
+    auto dir = [&](const std::string& axis) {
+        if (axis.empty()) return 0;
+        const float v = in.axis(axis);
+        return v > 0.5f ? 1 : v < -0.5f ? -1 : 0;
+    };
+    const int x = dir(horizontalAxis), y = dir(verticalAxis);
+    const bool pushedX = x != 0 && x != heldX_, pushedY = y != 0 && y != heldY_;
+    heldX_ = x;
+    heldY_ = y;
+    if (!pushedX && !pushedY) return;
+    // A selection on a screen that has gone (faded out, switched off) is
+    // no place to move from: the move starts afresh.
+    if (sel) {
+        const Selectable* s = sel->getComponent<Selectable>();
+        if (s && !s->isInteractable()) sel = nullptr;
+    }
+    if (!sel && !selectOnFirstMove) return;
+    if (sel) {
+        if (auto* slider = sel->getComponent<Slider>(); slider && pushedX && slider->isInteractable()) {
+            slider->setValue(slider->value + static_cast<float>(x) * (slider->maxValue - slider->minValue) * 0.1f);
+            return;
+        }
+        if (auto* d = sel->getComponent<Dropdown>(); d && d->isExpanded()) {
+            // Down is the next option: the list opens downwards.
+            if (pushedY && !d->options.empty())
+                d->setValue(std::clamp(d->value - y, 0, static_cast<int>(d->options.size()) - 1));
+            return;
+        }
+    }
+    move(sel, pushedX ? Vec2{static_cast<float>(x), 0} : Vec2{0, static_cast<float>(y)});
+}
+
+void EventSystem::move(GameObject* from, Vec2 direction) {
+    UiSystem& ui = UiSystem::of(world());
+    // Only what a finger could press: a widget covered by another screen
+    // (the HUD under the pause menu) is no place to move to.
+    const std::vector<UiItem> items = ui.drawList(world());
+    auto usable = [&](Selectable* s) {
+        if (!s || !s->isActiveAndEnabled() || !s->isInteractable()) return false;
+        const UiFrame f = ui.frameOf(s->gameObject());
+        if (!f.valid) return false;
+        const UiItem* top = ui.hit(items, f.screen.center());
+        return top && top->object &&
+               (top->object == &s->gameObject() || top->object->transform().isChildOf(s->gameObject().transform()));
+    };
+    if (!from) {
+        if (GameObject* first = firstSelected.get(); first && first->activeInHierarchy() &&
+                                                     usable(first->getComponent<Selectable>())) {
+            setSelected(first);
+            return;
+        }
+        // The top-left one (screen y grows upwards).
+        Selectable* best = nullptr;
+        float bestScore = 0;
+        for (Selectable* s : ui.selectables()) {
+            if (!usable(s)) continue;
+            const Vec2 c = ui.frameOf(s->gameObject()).screen.center();
+            const float score = c.x - 2 * c.y;
+            if (!best || score < bestScore) best = s, bestScore = score;
+        }
+        if (best) setSelected(&best->gameObject());
+        return;
+    }
+    const Vec2 origin = ui.frameOf(*from).screen.center();
+    Selectable* best = nullptr;
+    float bestScore = 0;
+    for (Selectable* s : ui.selectables()) {
+        if (!usable(s) || &s->gameObject() == from) continue;
+        const Vec2 v = ui.frameOf(s->gameObject()).screen.center() - origin;
+        const float along = v.x * direction.x + v.y * direction.y;
+        if (along <= 0.5f) continue;
+        // Nearest first, and straight ahead before off to the side.
+        const float score = (v.x * v.x + v.y * v.y) / along;
+        if (!best || score < bestScore) best = s, bestScore = score;
+    }
+    if (best) setSelected(&best->gameObject());
 }
 
 void EventSystem::clearSelectionIfPressOutside(GameObject* pressed) {

@@ -18,7 +18,16 @@
 //  - goes up: pointer up to the press; a click when it lifts over the
 //    object that took the press; end drag; exit along the chain.
 // The submit button sends submit, and the cancel button cancel, to the
-// current selection.
+// current selection. The horizontal and vertical axes (arrow keys, the
+// pad's stick and d-pad) move between widgets: each push past half way
+// moves the selection to the nearest usable selectable on screen in that
+// direction (usable: interactable, and the top-most thing at its centre,
+// as a finger would find it) (with none selected, or one that can no longer be used, only
+// where selectOnFirstMove is on, as on the menus, to firstSelected or the
+// top-left usable one: in play the same keys
+// walk, and must not wake the HUD's buttons); on
+// a slider left and right step its value by a tenth of its range, and on an
+// open drop-down up and down step its option.
 
 #include <map>
 #include <string>
@@ -46,7 +55,10 @@ public:
     std::string submitButton = "Submit";
     std::string cancelButton = "Cancel";
     Ref<GameObject> firstSelected;
-    // Off: submit and cancel are not sent.
+    std::string horizontalAxis = "Horizontal";
+    std::string verticalAxis = "Vertical";
+    bool selectOnFirstMove = false;
+    // Off: submit, cancel and moves are not sent.
     bool sendNavigationEvents = true;
 
     static EventSystem* current(World& world);
@@ -70,6 +82,12 @@ private:
     void process(const PointerState& p, const std::vector<UiItem>& items);
     void enterExit(PointerTrack& track, GameObject* target);
     void clearSelectionIfPressOutside(GameObject* pressed);
+    void navigate(GameObject* selected);
+    void move(GameObject* from, Vec2 direction);
+
+    // The axes' direction as last read: a move happens when one leaves 0.
+    int heldX_ = 0;
+    int heldY_ = 0;
 
     std::map<int, PointerTrack> pointers_;
     Ref<GameObject> selected_;

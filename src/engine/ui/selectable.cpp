@@ -64,11 +64,7 @@ bool Selectable::isInteractable() const {
 }
 
 SelectionState Selectable::currentState() const {
-    if (!isInteractable()) return SelectionState::Disabled;
-    if (pointerDown_) return SelectionState::Pressed;
-    if (hasSelection_) return SelectionState::Selected;
-    if (pointerInside_) return SelectionState::Highlighted;
-    return SelectionState::Normal;
+    return isInteractable() ? stateWithoutGroups() : SelectionState::Disabled;
 }
 
 void Selectable::updateLook(bool instant) {

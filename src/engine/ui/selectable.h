@@ -68,9 +68,17 @@ public:
     void onSelect(BaseEventData& e) override;
     void onDeselect(BaseEventData& e) override;
 
-    // Fades the target graphic to the current state's colour (the UiSystem
-    // calls it every frame; instant skips the fade).
+    // Fades the target graphic to the current state's colour (instant skips
+    // the fade).
     void updateLook(bool instant);
+    // What the UiSystem asks every frame: updateLook(false), answered at once
+    // for the many that stand as shown under no canvas group while the
+    // world's structure (`structureVersion`) is the one last seen.
+    void pollLook(std::uint64_t structureVersion) {
+        if (shownValid_ && groups_.empty() && groupsVersion_ == structureVersion && shown_ == stateWithoutGroups())
+            return;
+        updateLook(false);
+    }
 
     void SetInteractable(bool on) { interactable = on; }
     void Select() { select(); }
@@ -81,6 +89,14 @@ protected:
     bool hasSelection_ = false;
 
 private:
+    // currentState() where no canvas group has a say.
+    SelectionState stateWithoutGroups() const {
+        if (!interactable) return SelectionState::Disabled;
+        if (pointerDown_) return SelectionState::Pressed;
+        if (hasSelection_) return SelectionState::Selected;
+        if (pointerInside_) return SelectionState::Highlighted;
+        return SelectionState::Normal;
+    }
     SelectionState shown_ = SelectionState::Normal;
     bool shownValid_ = false;
     // The canvas groups on it and above it, nearest first, as the world's

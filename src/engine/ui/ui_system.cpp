@@ -77,8 +77,9 @@ void UiSystem::animate(World& world, float) {
     world_ = &world;
     const float dt = world.time().unscaledDeltaTime;
     // By index: a look's fade never changes the list, and this runs every frame.
+    const std::uint64_t structure = world.structureVersion();
     for (std::size_t i = 0; i < selectables_.size(); ++i)
-        if (Selectable* s = selectables_[i].get(); s && s->isActiveAndEnabled()) s->updateLook(false);
+        if (Selectable* s = selectables_[i].get(); s && s->isActiveAndEnabled()) s->pollLook(structure);
     const auto fading = fading_;
     for (const auto& r : fading)
         if (Graphic* g = r.get()) g->stepFade(dt);

@@ -144,7 +144,12 @@ void Dropdown::onPointerClick(PointerEventData&) {
 }
 
 void Dropdown::onSubmit(BaseEventData&) {
-    if (isActiveAndEnabled() && isInteractable()) show();
+    if (!isActiveAndEnabled() || !isInteractable()) return;
+    // A second submit keeps the option the moves stepped to.
+    if (isExpanded())
+        hide();
+    else
+        show();
 }
 
 void Dropdown::onCancel(BaseEventData&) { hide(); }

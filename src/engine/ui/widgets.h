@@ -12,7 +12,9 @@ namespace eng {
 // A drop-down: a click opens a list of its options below it (built as
 // child objects with their own canvas on top of everything, and a blocker
 // behind the list that closes it on a press elsewhere); a click on an
-// option chooses it. The caption shows the chosen option.
+// option chooses it. The caption shows the chosen option. A submit opens
+// it, and a second one closes it on the option the event system's moves
+// stepped to; a cancel closes it.
 class Dropdown : public Selectable, public PointerClickHandler, public SubmitHandler, public CancelHandler {
 public:
     static void describe(TypeBuilder<Dropdown>& t);
