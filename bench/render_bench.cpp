@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <string>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -117,8 +119,17 @@ BENCHMARK(BM_SewerWindowedFrame)->DenseRange(-1, 2)->Unit(benchmark::kMillisecon
 
 // The same view drawn at every level in turn, frame after frame, so each
 // level's cost and its ratio to the flat baseline come from the same
-// seconds of a machine whose load changes (medians of the frames). The
-// argument is the saved "fxluces": 0 (the default) or 1 (beams and dust).
+// seconds of a machine whose load changes (medians of the frames): wall
+// time (`q0_x`...) and this thread's processor time (`q0_cpu_x`...). With
+// LP_NUM_THREADS=0 the software renderer draws on this thread, and the
+// processor-time ratios hardly move with the machine's load. The argument
+// is the saved "fxluces": 0 (the default) or 1 (beams and dust).
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void BM_SewerWindowedLooks(benchmark::State& state) {
     SewerView view;
     if (!view.start()) {
@@ -131,23 +142,34 @@ void BM_SewerWindowedLooks(benchmark::State& state) {
         view.look(level, extraLights);
         for (int i = 0; i < 5; ++i) view.frame();
     }
-    std::vector<double> ms[kLevels];
+    std::vector<double> wall[kLevels], cpu[kLevels];
     for (auto _ : state)
         for (int level = -1; level <= 2; ++level) {
             view.look(level, extraLights);
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = threadMs();
             view.frame();
-            ms[level + 1].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            cpu[level + 1].push_back(threadMs() - c0);
+            wall[level + 1].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
-    double median[kLevels];
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    double w[kLevels], c[kLevels];
     for (int i = 0; i < kLevels; ++i) {
-        std::sort(ms[i].begin(), ms[i].end());
-        median[i] = ms[i].empty() ? 0 : ms[i][ms[i].size() / 2];
+        w[i] = median(wall[i]);
+        c[i] = median(cpu[i]);
     }
-    const char* names[kLevels] = {"flat_ms", "q0_ms", "q1_ms", "q2_ms"};
-    for (int i = 0; i < kLevels; ++i) state.counters[names[i]] = median[i];
-    if (median[0] > 0)
-        for (int i = 1; i < kLevels; ++i) state.counters["q" + std::to_string(i - 1) + "_x"] = median[i] / median[0];
+    const char* names[kLevels] = {"flat", "q0", "q1", "q2"};
+    for (int i = 0; i < kLevels; ++i) {
+        state.counters[std::string(names[i]) + "_ms"] = w[i];
+        state.counters[std::string(names[i]) + "_cpu_ms"] = c[i];
+    }
+    for (int i = 1; i < kLevels; ++i) {
+        if (w[0] > 0) state.counters[std::string(names[i]) + "_x"] = w[i] / w[0];
+        if (c[0] > 0) state.counters[std::string(names[i]) + "_cpu_x"] = c[i] / c[0];
+    }
     state.SetLabel(extraLights ? "medians, fxluces 1; q*_x = level / flat" : "medians; q*_x = level / flat");
 }
 BENCHMARK(BM_SewerWindowedLooks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);

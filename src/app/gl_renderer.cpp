@@ -953,8 +953,7 @@ bool GlRenderer::drawShadowMap(eng::RenderSystem& system, const eng::Camera* mai
         shadowSignature_ = 0;
     }
     // The middle level compares one texel (hard edges); the highest lets
-    // the compare blend four, and filters four of those.
-    // Soft shadows (filtered) at the high level unless the settings ask for hard ones.
+    // the compare blend four (soft edges) unless the settings ask for hard ones.
     const bool linear = quality_ >= 2 && shadowQuality_ >= 2;
     if (shadowLinear_ != linear) {
         shadowLinear_ = linear;

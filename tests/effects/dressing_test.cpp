@@ -84,10 +84,11 @@ TEST_P(DressedMap, ItsBeamsDustAndParticlesAreAllUnderItsSwitch) {
 TEST_P(DressedMap, EveryCharacterIsAFigure) {
     TestWorld w;
     ASSERT_TRUE(w.load(GetParam()));
-    // Characters: what walks on the navigation mesh or talks, here the
-    // objects with an Animator below a character's root, and the commander.
+    // Characters: the hunters and bosses that walk the navigation mesh, and
+    // the people who talk or stand in the story.
+    const std::set<std::string> characters{"Hunter", "Boss", "Comander", "Bebedor", "Cientifico", "Cienti1", "Cienti2", "Rossem"};
     for (eng::GameObject* o : w->allObjects()) {
-        const bool character = o->name() == "Hunter" || o->name() == "Boss" || o->name() == "Comander";
+        const bool character = characters.contains(o->name());
         if (!character) continue;
         const auto rigs = o->getComponentsInChildren<FigureRig>(true);
         ASSERT_EQ(rigs.size(), 1u) << o->path();
