@@ -36,7 +36,7 @@ void BM_MixerCallback(benchmark::State& state) {
     audio.playlistChange("Persecucion");  // cross-fading at first, then one music voice
     const char* cues[] = {"pasoAgua", "hunterGrito", "sewerDrips", "doorOpen", "hunterRespira", "latidos"};
     for (int i = 1; i < voices; ++i) {
-        eng::VoiceSpec v;
+        eng::VoiceRequest v;
         v.clip = cues[i % 6];
         v.loop = true;
         if (i % 3 != 0) {

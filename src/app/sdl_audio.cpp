@@ -336,7 +336,7 @@ void SdlAudio::playlistFade(float targetVolume, float seconds) {
     if (fadeLength_ == 0) playlistVolume_ = fadeTo_;
 }
 
-eng::VoiceId SdlAudio::playClip(const eng::VoiceSpec& voice) {
+eng::VoiceId SdlAudio::playClip(const eng::VoiceRequest& voice) {
     Voice v;
     v.sample = sample(voice.clip, false);
     v.volume = voice.volume;

@@ -79,7 +79,7 @@ public:
     void playlistChange(std::string_view clip) override;
     void playlistRestart() override;
     void playlistFade(float targetVolume, float seconds) override;
-    eng::VoiceId playClip(const eng::VoiceSpec& voice) override;
+    eng::VoiceId playClip(const eng::VoiceRequest& voice) override;
     void stopVoice(eng::VoiceId voice) override;
     void setVoiceVolume(eng::VoiceId voice, float volume) override;
     void setVoiceLoop(eng::VoiceId voice, bool loop) override;

@@ -78,7 +78,7 @@ void RecordingAudio::playlistFade(float targetVolume, float seconds) {
     record(std::move(e));
 }
 
-VoiceId RecordingAudio::playClip(const VoiceSpec& voice) {
+VoiceId RecordingAudio::playClip(const VoiceRequest& voice) {
     const VoiceId id = nextVoice_++;
     voices_[id] = {voice.clip, clipLength(voice.clip), voice.loop, voice.volume};
     AudioEvent e{AudioEvent::Kind::VoicePlay, voice.clip};

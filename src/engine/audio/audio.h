@@ -34,7 +34,7 @@ class Log;
 
 using VoiceId = std::uint32_t;  // 0 is "no voice"
 
-struct VoiceSpec {
+struct VoiceRequest {
     std::string clip;
     float volume = 1.0f;
     bool loop = false;
@@ -56,7 +56,7 @@ public:
     virtual void playlistFade(float targetVolume, float seconds) = 0;
 
     // ---- clip voices (audio sources) ----
-    virtual VoiceId playClip(const VoiceSpec& voice) = 0;
+    virtual VoiceId playClip(const VoiceRequest& voice) = 0;
     virtual void stopVoice(VoiceId voice) = 0;
     virtual void setVoiceVolume(VoiceId voice, float volume) = 0;
     virtual void setVoiceLoop(VoiceId voice, bool loop) = 0;
@@ -126,7 +126,7 @@ public:
     void playlistChange(std::string_view clip) override;
     void playlistRestart() override;
     void playlistFade(float targetVolume, float seconds) override;
-    VoiceId playClip(const VoiceSpec& voice) override;
+    VoiceId playClip(const VoiceRequest& voice) override;
     void stopVoice(VoiceId voice) override;
     void setVoiceVolume(VoiceId voice, float volume) override;
     void setVoiceLoop(VoiceId voice, bool loop) override;

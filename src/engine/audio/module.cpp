@@ -37,11 +37,11 @@ public:
         stopBeds(audio);
         audio->setRoom(room);
         for (const RoomAcoustics::Bed& bed : room.ambience) {
-            VoiceSpec spec;
-            spec.clip = bed.clip;
-            spec.volume = bed.volume;
-            spec.loop = true;
-            beds_.push_back(audio->playClip(spec));
+            VoiceRequest request;
+            request.clip = bed.clip;
+            request.volume = bed.volume;
+            request.loop = true;
+            beds_.push_back(audio->playClip(request));
         }
         if (!room.music.empty()) audio->playlistChange(room.music);
     }
