@@ -281,6 +281,127 @@ TEST_F(VisibilityFixture, TheScreenShapeDecidesWhatTheEdgesSee) {
     EXPECT_EQ(counter->seen, 1);
 }
 
+// Headless, the system keeps the renderers whose objects listen between
+// frames: each way that list can go stale must be noticed.
+struct HeadlessListeners : ::testing::Test {
+    TestWorld w;
+    eng::Camera* cam = nullptr;
+    eng::GameObject* box = nullptr;
+    eng::MeshRenderer* renderer = nullptr;
+    eng::RenderSystem* rs = nullptr;
+    void SetUp() override {
+        cam = &w.make("Cam").addComponent<eng::Camera>();
+        box = &w.make("Box");
+        box->transform().setPosition({0, 0, 5});
+        renderer = &box->addComponent<eng::MeshRenderer>();
+        rs = w->system<eng::RenderSystem>();
+        w.step(3);  // long enough for the kept list to settle
+    }
+};
+
+TEST_F(HeadlessListeners, AListenerJoiningHearsOnlyWhatChangesFromThere) {
+    EXPECT_EQ(rs->visibleCount(), 0) << "nobody listens, nothing is looked at";
+    EXPECT_TRUE(renderer->isVisible()) << "asked, it answers from the last cameras";
+    auto& counter = box->addComponent<SeenCounter>();
+    w.step(2);
+    EXPECT_EQ(counter.seen, 0) << "already in view when it joined";
+    EXPECT_EQ(rs->visibleCount(), 1);
+    box->transform().setPosition({0, 0, -5});
+    w.step();
+    EXPECT_EQ(counter.unseen, 1);
+}
+
+TEST_F(HeadlessListeners, AListenerLeavingStopsTheLookingAndIsVisibleStillAnswers) {
+    auto& counter = box->addComponent<SeenCounter>();
+    w.step();
+    EXPECT_EQ(rs->visibleCount(), 1);
+    w->destroy(counter);
+    w.step(2);
+    EXPECT_EQ(rs->visibleCount(), 0);
+    box->transform().setPosition({0, 0, -5});
+    w.step();
+    EXPECT_FALSE(renderer->isVisible());
+}
+
+TEST_F(HeadlessListeners, RenderersComingAndGoingAreNoticed) {
+    auto& late = w.make("Late");
+    late.transform().setPosition({0, 0, 8});
+    auto& lateCounter = late.addComponent<SeenCounter>();
+    w.step(2);
+    EXPECT_EQ(lateCounter.seen, 0) << "nothing to see yet";
+    auto& lateRenderer = late.addComponent<eng::MeshRenderer>();
+    w.step();
+    EXPECT_EQ(lateCounter.seen, 1) << "a renderer added to a listening object";
+    lateRenderer.setEnabled(false);
+    w.step();
+    EXPECT_EQ(lateCounter.unseen, 1) << "disabled";
+    w.step(2);
+    lateRenderer.setEnabled(true);
+    w.step();
+    EXPECT_EQ(lateCounter.seen, 2) << "enabled again";
+    late.setActive(false);
+    w.step();
+    late.setActive(true);
+    w.step();
+    EXPECT_EQ(lateCounter.seen, 3) << "its object switched off and on";
+    w->destroy(lateRenderer);
+    w.step(2);
+    EXPECT_EQ(rs->visibleCount(), 0);
+    EXPECT_EQ(rs->renderers().size(), 1u);
+}
+
+// Told it is seen, it makes the other box a listener in that very frame.
+class Recruiter : public eng::Component {
+public:
+    eng::GameObject* other = nullptr;
+    SeenCounter* recruited = nullptr;
+    void onBecameVisible() override {
+        if (!recruited) recruited = &other->addComponent<SeenCounter>();
+    }
+};
+
+TEST_F(HeadlessListeners, AListenerMadeByAHookHearsTheSameFrame) {
+    // The recruiter's renderer stands before the box's in the list.
+    auto& first = w.make("First");
+    first.transform().setPosition({1, 0, 5});
+    auto& recruiter = first.addComponent<Recruiter>();
+    recruiter.other = &w.make("Second");
+    recruiter.other->transform().setPosition({-1, 0, 5});
+    cam->setEnabled(false);
+    first.addComponent<eng::MeshRenderer>();
+    recruiter.other->addComponent<eng::MeshRenderer>();
+    w.step(3);
+    ASSERT_EQ(recruiter.recruited, nullptr);
+    cam->setEnabled(true);
+    w.step();
+    ASSERT_NE(recruiter.recruited, nullptr);
+    EXPECT_EQ(recruiter.recruited->seen, 1) << "both came into view in the same frame";
+}
+
+struct NoDrawing final : eng::RenderBackend {
+    void render(eng::World&, eng::RenderSystem&) override {}
+};
+
+TEST_F(HeadlessListeners, ABackEndComingAndGoingSwitchesWhatIsLookedAt) {
+    auto& counter = box->addComponent<SeenCounter>();
+    auto& plain = w.make("Plain");
+    plain.transform().setPosition({0, 0, 9});
+    plain.addComponent<eng::MeshRenderer>();
+    w.step(2);
+    EXPECT_EQ(rs->visibleCount(), 1);
+    NoDrawing drawing;
+    rs->setBackend(&drawing);
+    w.step();
+    EXPECT_EQ(rs->visibleCount(), 2) << "drawn, every renderer is looked at";
+    rs->setBackend(nullptr);
+    w.step(2);
+    EXPECT_EQ(rs->visibleCount(), 1);
+    box->transform().setPosition({0, 0, -5});
+    w.step();
+    EXPECT_EQ(counter.unseen, 1);
+    EXPECT_EQ(counter.seen, 0) << "it joined in view";
+}
+
 // ---- materials, renderers -----------------------------------------------------------
 
 void writePng(const std::filesystem::path& file) {

@@ -27,6 +27,10 @@ void Renderer::onEnable() {
     if (auto* rs = renderSystem(world())) rs->track(*this);
 }
 
+void Renderer::onDisable() {
+    if (auto* rs = renderSystem(world())) rs->untrack(*this);
+}
+
 Aabb Renderer::worldBounds() const {
     if (alwaysVisible_) return {Vec3(-5000.0f), Vec3(5000.0f)};
     return localBounds().transformed(transform().localToWorld());

@@ -27,6 +27,7 @@ class RenderSystem;
 class Renderer : public Component {
 public:
     void onEnable() override;
+    void onDisable() override;
     // Bounds in the object's own space (before its transform).
     virtual Aabb localBounds() const = 0;
     Aabb worldBounds() const;

@@ -117,7 +117,10 @@ void RenderSystem::track(Renderer& r) {
     if (r.tracked_) return;
     r.tracked_ = true;
     renderers_.emplace_back(&r);
+    ++rendererChanges_;
 }
+
+void RenderSystem::untrack(Renderer&) { ++rendererChanges_; }
 
 void RenderSystem::track(ParticleSystem& p) {
     for (const auto& r : particles_)
@@ -200,6 +203,40 @@ bool Renderer::isVisible() const {
     return rs && rs->seenByLastViews(*this);
 }
 
+bool RenderSystem::heardStale(const World& world) const {
+    return !heardValid_ || heardChanges_ != rendererChanges_ || heardStructure_ != world.structureVersion();
+}
+
+void RenderSystem::visit(Renderer& r, bool drawing, const std::vector<View>& previous) {
+    GameObject& o = r.gameObject();
+    if (!drawing && !o.hearsVisibility()) {
+        r.owed_ = true;
+        return;
+    }
+    // One that was left alone takes up its last answer first, so a
+    // listener joining it hears only what changes from here.
+    if (r.owed_) {
+        r.visible_ = seen(r, previous);
+        r.owed_ = false;
+    }
+    const bool now = seen(r, views_);
+    if (now) ++visibleCount_;
+    if (now == r.visible_) return;
+    r.visible_ = now;
+    // An inactive object hears nothing; its renderer simply counts as unseen.
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : o.components())
+        if (!c->destroyed()) targets.emplace_back(c.get());
+    for (const auto& t : targets) {
+        if (!t) continue;
+        if (now)
+            t->onBecameVisible();
+        else
+            t->onBecameInvisible();
+    }
+}
+
 void RenderSystem::updateVisibility(World& world) {
     const Vec2 screen = screenSize(world);
     // The two view lists trade places, so a frame allocates none.
@@ -220,43 +257,52 @@ void RenderSystem::updateVisibility(World& world) {
     // Hooks may enable or create renderers; those join the list and are
     // looked at next frame.
     const std::size_t count = renderers_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Renderer* r = renderers_[i].get();
-        if (!r) continue;
-        GameObject& o = r->gameObject();
-        if (!drawing && !o.hearsVisibility()) {
-            r->owed_ = true;
-            continue;
+    // Headless with the listening renderers known, only those are looked
+    // at. Should a hook change what is known, the rest of the frame goes
+    // over every renderer from there on, as a frame with nothing known does.
+    std::size_t from = 0;
+    bool everyOne = drawing || heardStale(world);
+    if (!everyOne) {
+        for (const std::size_t i : heard_) {
+            Renderer* r = i < count ? renderers_[i].get() : nullptr;
+            if (!r || heardStale(world)) {
+                everyOne = true;
+                break;
+            }
+            visit(*r, drawing, previous);
+            from = i + 1;
         }
-        // One that was left alone takes up its last answer first, so a
-        // listener joining it hears only what changes from here.
-        if (r->owed_) {
-            r->visible_ = seen(*r, previous);
-            r->owed_ = false;
-        }
-        const bool now = seen(*r, views_);
-        if (now) ++visibleCount_;
-        if (now == r->visible_) continue;
-        r->visible_ = now;
-        // An inactive object hears nothing; its renderer simply counts as unseen.
-        if (!o.activeInHierarchy() || o.destroyed()) continue;
-        std::vector<Ref<Component>> targets;
-        for (const auto& c : o.components())
-            if (!c->destroyed()) targets.emplace_back(c.get());
-        for (const auto& t : targets) {
-            if (!t) continue;
-            if (now)
-                t->onBecameVisible();
-            else
-                t->onBecameInvisible();
-        }
+        everyOne = everyOne || heardStale(world);
     }
+    if (!everyOne) {
+        // The others stayed active and enabled (leaving would have made the
+        // list stale), so only a listened-to one can be due to leave.
+        const auto leaves = [this](std::size_t i) {
+            const Renderer& r = *renderers_[i];
+            return !r.isActiveAndEnabled() && !(r.visible_ && !r.owed_);
+        };
+        if (std::none_of(heard_.begin(), heard_.end(), leaves)) return;
+        from = count;
+    }
+    const std::uint64_t structure = world.structureVersion();
+    const std::uint64_t changes = rendererChanges_;
+    for (std::size_t i = from; i < count; ++i)
+        if (Renderer* r = renderers_[i].get()) visit(*r, drawing, previous);
     std::erase_if(renderers_, [](const Ref<Renderer>& r) {
         if (!r) return true;
         if (r->isActiveAndEnabled() || (r->visible_ && !r->owed_)) return false;
         r->tracked_ = false;  // tracked again when it is next enabled
         return true;
     });
+    heard_.clear();
+    heardValid_ = false;
+    if (drawing) return;
+    for (std::size_t i = 0; i < renderers_.size(); ++i)
+        if (renderers_[i]->gameObject().hearsVisibility()) heard_.push_back(i);
+    // What the walk's hooks changed is looked at again next frame.
+    heardValid_ = structure == world.structureVersion() && changes == rendererChanges_;
+    heardStructure_ = structure;
+    heardChanges_ = changes;
 }
 
 }  // namespace eng

@@ -8,7 +8,10 @@
 //      onBecameInvisible), headless or not, from the screen size the Input
 //      holds. Headless, only renderers whose objects hear those calls are
 //      looked at each frame; the others answer isVisible() when asked, from
-//      the cameras of the last draw phase;
+//      the cameras of the last draw phase. Which renderers those are is
+//      kept between frames and found again when a component joins or
+//      leaves an object, a renderer is enabled or disabled, or the back end
+//      comes or goes;
 //   2. hands the frame to the back end, if the front end set one (the
 //      window's GL renderer); headless runs have none.
 //
@@ -17,6 +20,7 @@
 //               "fog": true, "fogColor": "#202028", "fogStart": 5, "fogEnd": 40,
 //               "vignette": 0.55, "grain": 0.035 }
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -115,6 +119,9 @@ public:
     void track(Light& l);
     void track(Renderer& r);
     void track(ParticleSystem& p);
+    // A renderer stopped being active and enabled: the headless list of
+    // renderers looked at is found again.
+    void untrack(Renderer& r);
 
 private:
     void updateVisibility(World& world);
@@ -122,6 +129,10 @@ private:
         int cullingMask = 0;
         Frustum frustum;
     };
+    // One renderer's visibility worked out in the draw phase, told to its
+    // object's components when it changed.
+    void visit(Renderer& r, bool drawing, const std::vector<View>& previous);
+    bool heardStale(const World& world) const;
     bool seen(const Renderer& r, const std::vector<View>& views) const;
     std::vector<View> views_;
     std::vector<View> previousViews_;  // last frame's, while this frame's are compared
@@ -133,6 +144,15 @@ private:
     std::vector<Ref<Renderer>> renderers_;
     std::vector<Ref<ParticleSystem>> particles_;
     int visibleCount_ = 0;
+    // Headless: where in renderers_ the renderers whose objects hear
+    // visibility stand, as of the last frame that looked at every one; the
+    // others have their answer owed. Stale once the world's structure
+    // moves on, a renderer comes or goes, or the back end changes.
+    std::vector<std::size_t> heard_;
+    bool heardValid_ = false;
+    std::uint64_t heardStructure_ = 0;
+    std::uint64_t heardChanges_ = 0;
+    std::uint64_t rendererChanges_ = 0;  // renderers tracked or left
 };
 
 void registerRenderSection(TypeRegistry& registry);
