@@ -30,16 +30,31 @@ namespace {
 using bench::kFrame;
 using bench::Map;
 
+// One measured frame, kept out of line so that a profiler can be told to
+// count only these (valgrind --tool=callgrind --toggle-collect='*stepFrame*'),
+// not the load and the settling before them.
+[[gnu::noinline]] void stepFrame(eng::World& world) { world.step(kFrame); }
+
 void mapFrame(benchmark::State& state, const std::string& scene) {
     Map map(scene);
     map.settle();
     const auto* physics = map.world->system<eng::PhysicsWorld>();
     const std::uint64_t rays = physics->raycastCount();
-    for (auto _ : state) map.world->step(kFrame);
+    for (auto _ : state) stepFrame(*map.world);
     // Bullet work the floor leaves out: the look ray and the senses' rays
     // each cast against what they meet.
     state.counters["rays_per_frame"] = benchmark::Counter(static_cast<double>(physics->raycastCount() - rays),
                                                           benchmark::Counter::kAvgIterations);
+}
+
+// One frame of the floor, out of line for the same reason.
+[[gnu::noinline]] void stepFloor(btDiscreteDynamicsWorld& bullet, dtCrowd* crowd, float fixed, float& owed) {
+    owed += kFrame;
+    while (owed >= fixed) {
+        bullet.stepSimulation(fixed, 0, fixed);
+        owed -= fixed;
+    }
+    if (crowd) crowd->update(kFrame, nullptr);
 }
 
 void mapFloor(benchmark::State& state, const std::string& scene) {
@@ -49,14 +64,7 @@ void mapFloor(benchmark::State& state, const std::string& scene) {
     dtCrowd* crowd = map.world->system<eng::Navigation>()->crowd();
     const float fixed = map.world->time().fixedDeltaTime;
     float owed = 0;
-    for (auto _ : state) {
-        owed += kFrame;
-        while (owed >= fixed) {
-            bullet.stepSimulation(fixed, 0, fixed);
-            owed -= fixed;
-        }
-        if (crowd) crowd->update(kFrame, nullptr);
-    }
+    for (auto _ : state) stepFloor(bullet, crowd, fixed, owed);
     int agents = 0;
     for (int i = 0; crowd && i < crowd->getAgentCount(); ++i) agents += crowd->getAgent(i)->active ? 1 : 0;
     state.counters["agents"] = agents;
