@@ -49,8 +49,27 @@ eng::Animator* FigureRig::animator() const {
     return nullptr;
 }
 
+eng::Quat FigureRig::turn(const eng::Vec3& eulerDegrees) {
+    // glm's sums, term for term: the halves as it halves them, a zero half
+    // (of either sign) has the sine it would get (itself) and the cosine 1.
+    const eng::Vec3 half = glm::radians(eulerDegrees) * 0.5f;
+    eng::Vec3 c{1, 1, 1};
+    eng::Vec3 s = half;
+    for (int i = 0; i < 3; ++i)
+        if (half[i] != 0) {
+            c[i] = std::cos(half[i]);
+            s[i] = std::sin(half[i]);
+        }
+    eng::Quat q;
+    q.w = c.x * c.y * c.z + s.x * s.y * s.z;
+    q.x = s.x * c.y * c.z - c.x * s.y * s.z;
+    q.y = c.x * s.y * c.z + s.x * c.y * s.z;
+    q.z = c.x * c.y * s.z - s.x * s.y * c.z;
+    return q;
+}
+
 void FigureRig::pose(Bone& b, const eng::Vec3& e) {
-    if (b.t) b.t->setLocalRotation(b.rest * eng::Quat(glm::radians(e)));
+    if (b.t) b.t->setLocalRotation(b.rest * turn(e));
 }
 
 void FigureRig::lateUpdate() {
@@ -67,9 +86,9 @@ void FigureRig::lateUpdate() {
     last_ = p;
     hasLast_ = true;
 
-    std::string state;
+    static const std::string kNoState;
     eng::Animator* a = animator();
-    if (a) state = a->currentStateName();
+    const std::string& state = a ? a->currentStateName() : kNoState;
     const bool lunging = named(lungeStates, state);
     const bool shaking = named(shakeStates, state);
     lunge_ = std::clamp(lunge_ + (lunging ? dt * 4.0f : -dt * 3.0f), 0.0f, 1.0f);

@@ -42,6 +42,11 @@ public:
     float groundSpeed() const { return speed_; }
     float phase() const { return phase_; }
 
+    // The turn a bone is given for Euler angles in degrees: bit for bit
+    // eng::Quat(glm::radians(e)), with the sine and cosine of the angles
+    // that are zero (most of them, most frames) known instead of computed.
+    static eng::Quat turn(const eng::Vec3& eulerDegrees);
+
 private:
     struct Bone {
         eng::Transform* t = nullptr;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "effects/cambi_mat.h"
 #include "effects/figure_rig.h"
 #include "effects/force_look_me.h"
@@ -149,6 +151,20 @@ TEST(FigureRigEffect, TheGaitFollowsTheGroundSpeedAndStandingStillSways) {
     }
     EXPECT_GT(widest, 10.0f) << "the legs swing";
     EXPECT_LT(widest, rig.swing + 1.0f);
+}
+
+// The rig's turns must land on the very bits glm gives, zero angles of
+// either sign included: the poses feed the transforms' change checks.
+TEST(FigureRigEffect, TurnsAreBitForBitThoseOfTheEulerQuaternion) {
+    const eng::Vec3 cases[] = {{0, 0, 0},        {-0.0f, 0, 0},     {0, -0.0f, -0.0f}, {35, 0, 0},
+                               {-28.0f, 0, 0},   {0, 70, 0},        {12.5f, 0, -3.25f}, {-85, 0, 4},
+                               {0.001f, 0, 0},   {1e-30f, 0, -0.0f}, {90, 180, -90},   {-179.9f, 45, 0.5f}};
+    for (const eng::Vec3& e : cases) {
+        const eng::Quat want(glm::radians(e));
+        const eng::Quat got = FigureRig::turn(e);
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+            << e.x << " " << e.y << " " << e.z << ": " << got.w << " " << got.x << " " << got.y << " " << got.z;
+    }
 }
 
 // A back end that only moves the particles, as the window's does.

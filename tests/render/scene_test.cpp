@@ -168,6 +168,25 @@ TEST(RenderCamera, MainIsTheTaggedOneElseTheLowestDepth) {
     EXPECT_EQ(eng::Camera::main(w.world()), nullptr);
 }
 
+TEST(RenderCamera, AmongTaggedOnesTheLowestDepthThenTheFirstEnabledIsMain) {
+    TestWorld w;
+    auto& a = w.make("A").addComponent<eng::Camera>();
+    auto& b = w.make("B").addComponent<eng::Camera>();
+    auto& c = w.make("C").addComponent<eng::Camera>();
+    a.depth = 2;
+    b.depth = 1;
+    c.depth = 1;
+    for (eng::Camera* cam : {&a, &b, &c}) cam->gameObject().setTag("MainCamera");
+    EXPECT_EQ(eng::Camera::main(w.world()), &b) << "B and C share the lowest depth; B was enabled first";
+    b.setEnabled(false);
+    b.setEnabled(true);
+    EXPECT_EQ(eng::Camera::main(w.world()), &b) << "enabling again keeps its place";
+    c.depth = 0.5f;
+    EXPECT_EQ(eng::Camera::main(w.world()), &c);
+    c.gameObject().setTag("Untagged");
+    EXPECT_EQ(eng::Camera::main(w.world()), &b) << "a lower untagged one does not win over a tagged one";
+}
+
 TEST(RenderFrustum, KeepsBoxesInsideAndCullsThoseOutside) {
     const eng::Mat4 vp = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f);
     const auto f = eng::Frustum::fromMatrix(vp);  // GL eye space: looking down -z

@@ -157,11 +157,16 @@ std::vector<Renderer*> RenderSystem::renderers() const {
 }
 
 Camera* RenderSystem::mainCamera() const {
+    // The first of cameras() (in rising depth, the first enabled among
+    // equals) that is tagged, else the first; asked every frame, so found
+    // without building and sorting that list.
     Camera* tagged = nullptr;
     Camera* lowest = nullptr;
-    for (Camera* c : cameras()) {  // already in rising depth
-        if (!tagged && c->gameObject().compareTag("MainCamera")) tagged = c;
-        if (!lowest) lowest = c;
+    for (const auto& r : cameras_) {
+        Camera* c = r.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!lowest || c->depth < lowest->depth) lowest = c;
+        if ((!tagged || c->depth < tagged->depth) && c->gameObject().compareTag("MainCamera")) tagged = c;
     }
     return tagged ? tagged : lowest;
 }

@@ -83,6 +83,8 @@ World::~World() {
     for (GameObject* o : doomed)
         for (auto& c : o->components_) scheduler_.stopAll(*c);
     objects_.clear();
+    systemsClosing_ = true;
+    systemLookups_.clear();
     systems_.clear();
 }
 

@@ -234,6 +234,18 @@ private:
     Input* input_ = nullptr;
 
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+    // Past system<S>() answers: the type asked for and the system as that type.
+    struct SystemLookup {
+        const void* type;
+        void* found;
+    };
+    template <class S>
+    static const void* systemKey() {
+        static const char key = 0;
+        return &key;
+    }
+    mutable std::vector<SystemLookup> systemLookups_;
+    bool systemsClosing_ = false;  // the World's end: no answer is kept
     std::map<std::uint32_t, std::unique_ptr<GameObject>> objects_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
@@ -266,16 +278,33 @@ S& World::addSystem(Args&&... args) {
     auto pos = systems_.begin();
     while (pos != systems_.end() && pos->second->order() <= ref.order()) ++pos;
     systems_.insert(pos, {std::type_index(typeid(S)), std::move(owned)});
+    systemLookups_.clear();
     return ref;
 }
 
 template <class S>
 S* World::system() const {
+    // Game code asks every frame: the answer per type, misses included, is
+    // remembered until a system joins (comparing type names costs a
+    // strcmp per system asked past).
+    const void* key = systemKey<S>();
+    if (!systemsClosing_)
+        for (const SystemLookup& l : systemLookups_)
+            if (l.type == key) return static_cast<S*>(l.found);
+    S* found = nullptr;
     for (const auto& [type, sys] : systems_)
-        if (type == std::type_index(typeid(S))) return static_cast<S*>(sys.get());
-    for (const auto& [type, sys] : systems_)
-        if (auto* s = dynamic_cast<S*>(sys.get())) return s;
-    return nullptr;
+        if (type == std::type_index(typeid(S))) {
+            found = static_cast<S*>(sys.get());
+            break;
+        }
+    if (!found)
+        for (const auto& [type, sys] : systems_)
+            if (auto* s = dynamic_cast<S*>(sys.get())) {
+                found = s;
+                break;
+            }
+    if (!systemsClosing_) systemLookups_.push_back({key, found});
+    return found;
 }
 
 template <class T>
