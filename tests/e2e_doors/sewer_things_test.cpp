@@ -49,6 +49,9 @@ protected:
 
     void SetUp() override {
         SavedKeys(w.world()).set(keys::Dificil, 2);
+        // A returning player: the first launch's age question, modal over
+        // every scene, has been answered (the HUD's keys need a free screen).
+        SavedKeys(w.world()).set(keys::Edad, 1);
         w.services().tracer.enable("all");
         ASSERT_TRUE(w.load("0Carga"));
         w.stepSeconds(1.5);
@@ -273,6 +276,26 @@ TEST_F(SewerThings, AThrownBottleSoundsOnceWhereItLandsAndNotWhileSettlingAtTheS
     EXPECT_EQ(w.services().audio.played("impact"), 1);
     EXPECT_GT(bottle->transform().position().z, 0.5f) << "it flew forward";
 }
+
+// The keyboard's and the gamepad's drop: the HUD's drop button's shortcuts.
+class SewerThingsDropControl : public SewerThings, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SewerThingsDropControl, ThrowsTheHeldBottleAsTheDropButtonDoes) {
+    hunter->DetenteAgent();
+    placePlayer({2, 1, 0.4f});
+    eng::GameObject* bottle = w->find("Botella");
+    lookAt(bottle->transform().position());
+    tap("Interact");
+    ASSERT_EQ(manager->getHeldObject(), bottle);
+    lookAt({2, 1.9f, 6});
+    tap(GetParam());
+    EXPECT_EQ(manager->getHeldObject(), nullptr);
+    w.stepSeconds(3);
+    EXPECT_GT(bottle->transform().position().z, 0.5f) << "it flew forward";
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyAndPad, SewerThingsDropControl, ::testing::Values("Drop", "Gamepad Drop"),
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param[0] == 'D' ? "Key" : "Gamepad"); });
 
 }  // namespace
 }  // namespace corvalt::test

@@ -238,3 +238,52 @@ TEST(UiEvents, TwoFingersWorkTwoButtons) {
     w.step();
     EXPECT_EQ(order, (std::vector<std::string>{"B", "A"}));
 }
+
+namespace {
+
+
+// A shortcut is a tap by other means: where a finger could not reach the
+// button, neither can its key.
+TEST(ButtonShortcuts, AKeyClicksItsButtonOnlyWhereATapWould) {
+    struct Case {
+        const char* what;
+        bool covered, hidden, notInteractable;
+        int clicks;
+    };
+    for (const Case c : {Case{"shown and free", false, false, false, 1}, Case{"under a panel", true, false, false, 0},
+                         Case{"hidden", false, true, false, 0}, Case{"not interactable", false, false, true, 0}}) {
+        SCOPED_TRACE(c.what);
+        UiWorld w;
+        eng::Button& drop = w.button("Drop", {100, 100}, {120, 120});
+        drop.shortcuts = {"Drop", "Gamepad Drop"};
+        int clicks = 0;
+        drop.onClick.addListener(drop, [&] { ++clicks; });
+        if (c.covered) w.box("Panel", {0, 0}, {1280, 720});  // drawn later: on top
+        if (c.hidden) drop.gameObject().setActive(false);
+        if (c.notInteractable) drop.interactable = false;
+        w.step();
+        w.input().setButton("Drop", true);
+        w.step();
+        w.step();  // held, not pressed again
+        w.input().setButton("Drop", false);
+        w.step();
+        EXPECT_EQ(clicks, c.clicks);
+    }
+}
+
+TEST(ButtonShortcuts, EachOfItsNamesClicksAndOtherNamesDoNot) {
+    UiWorld w;
+    eng::Button& drop = w.button("Drop", {100, 100}, {120, 120});
+    drop.shortcuts = {"Drop", "Gamepad Drop"};
+    int clicks = 0;
+    drop.onClick.addListener(drop, [&] { ++clicks; });
+    for (const char* name : {"Interact", "Drop", "Gamepad Drop"}) {
+        w.input().setButton(name, true);
+        w.step();
+        w.input().setButton(name, false);
+        w.step();
+    }
+    EXPECT_EQ(clicks, 2);
+}
+
+}  // namespace

@@ -106,7 +106,21 @@ void Selectable::onDeselect(BaseEventData&) { hasSelection_ = false; }
 // ---- Button ------------------------------------------------------------------------------
 
 void Button::describe(TypeBuilder<Button>& t) {
-    t.base<Selectable>().field("onClick", &Button::onClick).op("Press", &Button::Press);
+    t.base<Selectable>()
+        .field("onClick", &Button::onClick)
+        .field("shortcuts", &Button::shortcuts)
+        .op("Press", &Button::Press);
+}
+
+void Button::onEnable() {
+    Selectable::onEnable();
+    // Every enabled button is listed, so shortcuts given after it was made still work.
+    UiSystem::of(world()).addShortcut(*this);
+}
+
+void Button::onDisable() {
+    UiSystem::of(world()).removeShortcut(*this);
+    Selectable::onDisable();
 }
 
 void Button::press() {

@@ -43,6 +43,8 @@ void UiSystem::addCanvas(Canvas& c) { addRef(canvases_, c); }
 void UiSystem::removeCanvas(Canvas& c) { removeRef(canvases_, c); }
 void UiSystem::addSelectable(Selectable& s) { addRef(selectables_, s); }
 void UiSystem::removeSelectable(Selectable& s) { removeRef(selectables_, s); }
+void UiSystem::addShortcut(Button& b) { addRef(shortcuts_, b); }
+void UiSystem::removeShortcut(Button& b) { removeRef(shortcuts_, b); }
 void UiSystem::addEventSystem(EventSystem& e) { addRef(eventSystems_, e); }
 void UiSystem::removeEventSystem(EventSystem& e) { removeRef(eventSystems_, e); }
 

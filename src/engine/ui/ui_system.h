@@ -22,6 +22,7 @@ namespace eng {
 
 class Graphic;
 class Selectable;
+class Button;
 class EventSystem;
 class GameObject;
 
@@ -76,6 +77,10 @@ public:
     void removeCanvas(Canvas& c);
     void addSelectable(Selectable& s);
     void removeSelectable(Selectable& s);
+    // The enabled buttons, for the event system to press by their shortcuts.
+    void addShortcut(Button& b);
+    void removeShortcut(Button& b);
+    const std::vector<Ref<Button>>& shortcutButtons() const { return shortcuts_; }
     void addEventSystem(EventSystem& e);
     void removeEventSystem(EventSystem& e);
     EventSystem* currentEventSystem() const;
@@ -95,6 +100,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Selectable>> selectables_;
     std::vector<Ref<EventSystem>> eventSystems_;
+    std::vector<Ref<Button>> shortcuts_;
     std::vector<Ref<Graphic>> fading_;
     OnScreenKeyboard keyboard_;
 };
