@@ -116,6 +116,19 @@ protected:
         w.step();
     }
 
+    // The tunnel's bottle in hand and the view down the tunnel; null when it
+    // could not be taken.
+    eng::GameObject* holdTheBottle() {
+        placePlayer({2, 1, 0.4f});
+        eng::GameObject* bottle = w->find("Botella");
+        if (!bottle) return nullptr;
+        lookAt(bottle->transform().position());
+        tap("Interact");
+        if (manager->getHeldObject() != bottle) return nullptr;
+        lookAt({2, 1.9f, 6});
+        return bottle;
+    }
+
     // The on-screen drop button.
     void dropButton() {
         if (auto* touch = w->findObjectOfType<TouchActions>())
@@ -264,12 +277,8 @@ TEST_F(SewerThings, AThrowWithTheHunterInFrontIsRefusedAndTheBottleStaysInHand) 
 TEST_F(SewerThings, AThrownBottleSoundsOnceWhereItLandsAndNotWhileSettlingAtTheStart) {
     hunter->DetenteAgent();
     EXPECT_EQ(w.services().audio.played("impact"), 0) << "settled in its first second, silently";
-    placePlayer({2, 1, 0.4f});
-    eng::GameObject* bottle = w->find("Botella");
-    lookAt(bottle->transform().position());
-    tap("Interact");
-    ASSERT_EQ(manager->getHeldObject(), bottle);
-    lookAt({2, 1.9f, 6});
+    eng::GameObject* bottle = holdTheBottle();
+    ASSERT_NE(bottle, nullptr);
     dropButton();
     EXPECT_EQ(manager->getHeldObject(), nullptr);
     w.stepSeconds(3);
@@ -282,12 +291,8 @@ class SewerThingsDropControl : public SewerThings, public ::testing::WithParamIn
 
 TEST_P(SewerThingsDropControl, ThrowsTheHeldBottleAsTheDropButtonDoes) {
     hunter->DetenteAgent();
-    placePlayer({2, 1, 0.4f});
-    eng::GameObject* bottle = w->find("Botella");
-    lookAt(bottle->transform().position());
-    tap("Interact");
-    ASSERT_EQ(manager->getHeldObject(), bottle);
-    lookAt({2, 1.9f, 6});
+    eng::GameObject* bottle = holdTheBottle();
+    ASSERT_NE(bottle, nullptr);
     tap(GetParam());
     EXPECT_EQ(manager->getHeldObject(), nullptr);
     w.stepSeconds(3);
