@@ -293,6 +293,13 @@ TEST_P(SewerThingsDropControl, ThrowsTheHeldBottleAsTheDropButtonDoes) {
     hunter->DetenteAgent();
     eng::GameObject* bottle = holdTheBottle();
     ASSERT_NE(bottle, nullptr);
+    // The pause menu covers the drop button: its key is taken away with it.
+    manager->openMenu();
+    w.step(5);
+    tap(GetParam());
+    EXPECT_EQ(manager->getHeldObject(), bottle);
+    manager->closeMenu();
+    w.step(5);
     tap(GetParam());
     EXPECT_EQ(manager->getHeldObject(), nullptr);
     w.stepSeconds(3);

@@ -241,49 +241,27 @@ TEST(UiEvents, TwoFingersWorkTwoButtons) {
 
 namespace {
 
-
-// A shortcut is a tap by other means: where a finger could not reach the
-// button, neither can its key.
-TEST(ButtonShortcuts, AKeyClicksItsButtonOnlyWhereATapWould) {
+// What stands for a tap by other means (a key) asks whether a finger could
+// reach the button: a screen over it takes it away.
+TEST(Reachable, OnlyWhereATapOnItsMiddleWouldLand) {
     struct Case {
         const char* what;
-        bool covered, hidden, notInteractable;
-        int clicks;
+        bool covered, hidden, notInteractable, reached;
     };
-    for (const Case c : {Case{"shown and free", false, false, false, 1}, Case{"under a panel", true, false, false, 0},
-                         Case{"hidden", false, true, false, 0}, Case{"not interactable", false, false, true, 0}}) {
+    for (const Case c : {Case{"shown and free", false, false, false, true}, Case{"under a panel", true, false, false, false},
+                         Case{"hidden", false, true, false, false}, Case{"not interactable group", false, false, true, false}}) {
         SCOPED_TRACE(c.what);
         UiWorld w;
-        eng::Button& drop = w.button("Drop", {100, 100}, {120, 120});
-        drop.shortcuts = {"Drop", "Gamepad Drop"};
-        int clicks = 0;
-        drop.onClick.addListener(drop, [&] { ++clicks; });
-        if (c.covered) w.box("Panel", {0, 0}, {1280, 720});  // drawn later: on top
+        eng::GameObject& holder = w.box("Holder", {0, 0}, {400, 400});
+        holder.getComponent<eng::Image>()->raycastTarget = false;
+        eng::Button& drop = w.button("Drop", {100, 100}, {120, 120}, &holder);
+        w.box("Icon", {10, 10}, {100, 100}, &drop.gameObject());  // a child under the finger still reaches it
+        if (c.covered) w.box("Panel", {0, 0}, {1280, 720});      // drawn later: on top
         if (c.hidden) drop.gameObject().setActive(false);
-        if (c.notInteractable) drop.interactable = false;
+        if (c.notInteractable) holder.addComponent<eng::CanvasGroup>().interactable = false;
         w.step();
-        w.input().setButton("Drop", true);
-        w.step();
-        w.step();  // held, not pressed again
-        w.input().setButton("Drop", false);
-        w.step();
-        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(eng::UiSystem::of(w.world()).reachable(w.world(), drop.gameObject()), c.reached);
     }
-}
-
-TEST(ButtonShortcuts, EachOfItsNamesClicksAndOtherNamesDoNot) {
-    UiWorld w;
-    eng::Button& drop = w.button("Drop", {100, 100}, {120, 120});
-    drop.shortcuts = {"Drop", "Gamepad Drop"};
-    int clicks = 0;
-    drop.onClick.addListener(drop, [&] { ++clicks; });
-    for (const char* name : {"Interact", "Drop", "Gamepad Drop"}) {
-        w.input().setButton(name, true);
-        w.step();
-        w.input().setButton(name, false);
-        w.step();
-    }
-    EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace

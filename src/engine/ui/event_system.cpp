@@ -87,7 +87,6 @@ void EventSystem::update() {
         const std::vector<UiItem> items = UiSystem::of(world()).drawList(world());
         for (const PointerState& p : in.pointers()) process(p, items);
     }
-    if (in.anyButtonEdge()) pressShortcuts(in);
     // Pointers that went up are done with.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
         const PointerState* p = in.pointer(it->first);
@@ -108,31 +107,6 @@ void EventSystem::update() {
         executeOn<SubmitHandler>(sel, [&](SubmitHandler& h) { h.onSubmit(e); });
     if (!cancelButton.empty() && in.buttonDown(cancelButton) && selected_.get() == sel)
         executeOn<CancelHandler>(sel, [&](CancelHandler& h) { h.onCancel(e); });
-}
-
-void EventSystem::pressShortcuts(Input& in) {
-    UiSystem& ui = UiSystem::of(world());
-    std::vector<Ref<Button>> pressed;
-    for (const Ref<Button>& b : ui.shortcutButtons())
-        if (b && std::any_of(b->shortcuts.begin(), b->shortcuts.end(), [&](const std::string& n) { return in.buttonDown(n); }))
-            pressed.push_back(b);
-    if (pressed.empty()) return;
-    // Where a tap would land decides, as for a finger: the button's own
-    // graphic must be the top one at its middle.
-    const std::vector<UiItem> items = ui.drawList(world());
-    for (const Ref<Button>& r : pressed) {
-        Button* b = r.get();
-        if (!b) continue;  // a press before it removed it
-        const auto own = std::find_if(items.begin(), items.end(), [&](const UiItem& i) { return i.object == &b->gameObject(); });
-        if (own == items.end()) continue;
-        const UiItem* top = ui.hit(items, own->rect.center());
-        if (!top || !top->interactable) continue;
-        for (const GameObject* o = top->object; o; o = o->parent())
-            if (o == &b->gameObject()) {
-                b->press();
-                break;
-            }
-    }
 }
 
 void EventSystem::navigate(GameObject* sel) {

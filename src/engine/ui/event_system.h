@@ -40,7 +40,6 @@
 
 namespace eng {
 
-class Input;
 struct PointerState;
 
 class EventSystem : public Component {
@@ -84,8 +83,6 @@ private:
     void enterExit(PointerTrack& track, GameObject* target);
     void clearSelectionIfPressOutside(GameObject* pressed);
     void navigate(GameObject* selected);
-    // Clicks the buttons whose shortcut went down this frame and that a tap could reach.
-    void pressShortcuts(Input& in);
     void move(GameObject* from, Vec2 direction);
 
     // The axes' direction as last read: a move happens when one leaves 0.

@@ -106,21 +106,7 @@ void Selectable::onDeselect(BaseEventData&) { hasSelection_ = false; }
 // ---- Button ------------------------------------------------------------------------------
 
 void Button::describe(TypeBuilder<Button>& t) {
-    t.base<Selectable>()
-        .field("onClick", &Button::onClick)
-        .field("shortcuts", &Button::shortcuts)
-        .op("Press", &Button::Press);
-}
-
-void Button::onEnable() {
-    Selectable::onEnable();
-    // Every enabled button is listed, so shortcuts given after it was made still work.
-    UiSystem::of(world()).addShortcut(*this);
-}
-
-void Button::onDisable() {
-    UiSystem::of(world()).removeShortcut(*this);
-    Selectable::onDisable();
+    t.base<Selectable>().field("onClick", &Button::onClick).op("Press", &Button::Press);
 }
 
 void Button::press() {

@@ -109,14 +109,7 @@ private:
 class Button : public Selectable, public PointerClickHandler, public SubmitHandler {
 public:
     static void describe(TypeBuilder<Button>& t);
-    void onEnable() override;
-    void onDisable() override;
-
     Event onClick;
-    // Named buttons (keys, gamepad) that click it as a tap would: only while
-    // it is shown and a tap on its middle would reach it, so a screen over
-    // it (a menu, a dialog) takes its keys away as it takes its touches.
-    std::vector<std::string> shortcuts;
 
     // What a click and a submit do: invoke onClick when usable.
     void press();

@@ -43,8 +43,6 @@ void UiSystem::addCanvas(Canvas& c) { addRef(canvases_, c); }
 void UiSystem::removeCanvas(Canvas& c) { removeRef(canvases_, c); }
 void UiSystem::addSelectable(Selectable& s) { addRef(selectables_, s); }
 void UiSystem::removeSelectable(Selectable& s) { removeRef(selectables_, s); }
-void UiSystem::addShortcut(Button& b) { addRef(shortcuts_, b); }
-void UiSystem::removeShortcut(Button& b) { removeRef(shortcuts_, b); }
 void UiSystem::addEventSystem(EventSystem& e) { addRef(eventSystems_, e); }
 void UiSystem::removeEventSystem(EventSystem& e) { removeRef(eventSystems_, e); }
 
@@ -237,6 +235,18 @@ std::vector<UiItem> UiSystem::drawList(World& world) const {
     std::stable_sort(items.begin(), items.end(),
                      [](const UiItem& a, const UiItem& b) { return a.sortingOrder < b.sortingOrder; });
     return items;
+}
+
+bool UiSystem::reachable(World& world, const GameObject& object) const {
+    if (!object.activeInHierarchy()) return false;
+    const std::vector<UiItem> items = drawList(world);
+    const auto own = std::find_if(items.begin(), items.end(), [&](const UiItem& i) { return i.object == &object; });
+    if (own == items.end()) return false;
+    const UiItem* top = hit(items, own->rect.center());
+    if (!top || !top->interactable) return false;
+    for (const GameObject* o = top->object; o; o = o->parent())
+        if (o == &object) return true;
+    return false;
 }
 
 const UiItem* UiSystem::hit(const std::vector<UiItem>& list, const Vec2& point) const {

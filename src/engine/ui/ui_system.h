@@ -22,7 +22,6 @@ namespace eng {
 
 class Graphic;
 class Selectable;
-class Button;
 class EventSystem;
 class GameObject;
 
@@ -68,6 +67,11 @@ public:
     std::vector<UiItem> drawList(World& world) const;
     // The top-most raycastable graphic under a point, or none.
     const UiItem* hit(const std::vector<UiItem>& list, const Vec2& point) const;
+    // Whether a tap on the middle of the object's graphic would reach it (or
+    // what is under it): shown, interactable and not under another screen,
+    // such as a menu or a modal question. What stands for a tap by other
+    // means (a key) asks this first, so it is taken away where touches are.
+    bool reachable(World& world, const GameObject& object) const;
     // Where an object lies (invalid when it is not under an enabled root canvas).
     UiFrame frameOf(const GameObject& object) const;
     // Whether the groups above an object let it be used (interactable).
@@ -77,10 +81,6 @@ public:
     void removeCanvas(Canvas& c);
     void addSelectable(Selectable& s);
     void removeSelectable(Selectable& s);
-    // The enabled buttons, for the event system to press by their shortcuts.
-    void addShortcut(Button& b);
-    void removeShortcut(Button& b);
-    const std::vector<Ref<Button>>& shortcutButtons() const { return shortcuts_; }
     void addEventSystem(EventSystem& e);
     void removeEventSystem(EventSystem& e);
     EventSystem* currentEventSystem() const;
@@ -100,7 +100,6 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Selectable>> selectables_;
     std::vector<Ref<EventSystem>> eventSystems_;
-    std::vector<Ref<Button>> shortcuts_;
     std::vector<Ref<Graphic>> fading_;
     OnScreenKeyboard keyboard_;
 };
