@@ -30,9 +30,6 @@ using eng::Vec4;
 
 namespace {
 
-constexpr int kMaxPoint = 8;
-constexpr int kMaxSpot = 4;
-
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -96,11 +93,11 @@ uniform bool uDoubleSided;
 uniform vec3 uAmbient;
 uniform vec3 uDirDir;
 uniform vec3 uDirColor;
-uniform int uPointCount;
+// POINT_LIGHTS and SPOT_LIGHTS, set for each program, say how many of
+// these arrays' entries are in use.
 uniform vec3 uPointPos[8];
 uniform vec3 uPointColor[8];
 uniform float uPointInvRange[8];  // 1 / range
-uniform int uSpotCount;
 uniform vec3 uSpotPos[4];
 uniform vec3 uSpotDir[4];
 uniform vec3 uSpotColor[4];
@@ -165,8 +162,7 @@ void main() {
         if (uBump) n = bumped(n);
 #endif
         vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
-        for (int i = 0; i < 8; ++i) {
-            if (i >= uPointCount) break;
+        for (int i = 0; i < POINT_LIGHTS; ++i) {
             vec3 L = uPointPos[i] - vWorld;
             float d2 = max(dot(L, L), 1e-8);
             float invD = inversesqrt(d2);
@@ -177,8 +173,7 @@ void main() {
 #endif
             light += add;
         }
-        for (int i = 0; i < 4; ++i) {
-            if (i >= uSpotCount) break;
+        for (int i = 0; i < SPOT_LIGHTS; ++i) {
             vec3 L = uSpotPos[i] - vWorld;
             float d2 = max(dot(L, L), 1e-8);
             float invD = inversesqrt(d2);
@@ -546,23 +541,83 @@ GlRenderer::~GlRenderer() {
     }
     for (Target* t : {&scene_, &shadow_, &glowA_, &glowB_}) releaseTarget(*t);
     if (postVao_) glDeleteVertexArrays(1, &postVao_);
-    for (auto& variant : litVariants_)
+    for (const LitVariant& variant : litVariants_)
         if (variant.program.id) glDeleteProgram(variant.program.id);
     for (Program* p : {&flat_, &depth_, &post_, &overlay_, &glowBright_, &blur_, &beam_, &solid_})
         if (p->id) glDeleteProgram(p->id);
     if (dotTexture_) glDeleteTextures(1, &dotTexture_);
 }
 
-bool GlRenderer::init(std::string* error) {
-    // One lit program per look: code a level does not use is not in its
-    // shader at all (a software renderer pays for every branch it compiles).
-    const char* variants[kLitVariants] = {"", "#define TEXTURED 1\n", "#define TEXTURED 1\n#define SHADOW 1\n",
-                                          "#define NO_TEXTURE 1\n",
-                                          "#define TEXTURED 1\n#define BUMP 1\n#define SHADOW 1\n"};
-    for (int i = 0; i < kLitVariants; ++i) {
-        litVariants_[i].program.id = link(kLitVertex, kLitFragment, error, variants[i]);
-        if (!litVariants_[i].program.id) return false;
+bool GlRenderer::linkLit(LitVariant& v, int look, int points, int spots, std::string* error) {
+    // Code a look does not use is not in its shader at all (a software
+    // renderer pays for every branch it compiles).
+    static constexpr const char* kLooks[kLitLooks] = {"", "#define TEXTURED 1\n",
+                                                      "#define TEXTURED 1\n#define SHADOW 1\n", "#define NO_TEXTURE 1\n",
+                                                      "#define TEXTURED 1\n#define BUMP 1\n#define SHADOW 1\n"};
+    const std::string defines = std::string(kLooks[look]) + "#define POINT_LIGHTS " + std::to_string(points) +
+                                "\n#define SPOT_LIGHTS " + std::to_string(spots) + "\n";
+    v.program.id = link(kLitVertex, kLitFragment, error, defines.c_str());
+    if (!v.program.id) {
+        v.failed = true;
+        return false;
     }
+    const Program& L = v.program;
+    v.u = {L.at("uModel"),       L.at("uViewProj"),      L.at("uNormalMat"),  L.at("uUvOffset"),   L.at("uUvScale"),
+           L.at("uWorldUv"),     L.at("uTileScale"),     L.at("uTex"),        L.at("uNormalTex"),  L.at("uBump"),
+           L.at("uColor"),       L.at("uEmissive"),      L.at("uUnlit"),      L.at("uDoubleSided"), L.at("uAmbient"),
+           L.at("uDirDir"),      L.at("uDirColor"),      L.at("uPointPos"),   L.at("uPointColor"), L.at("uPointInvRange"),
+           L.at("uSpotPos"),     L.at("uSpotDir"),       L.at("uSpotColor"),  L.at("uSpotInvRange"), L.at("uSpotCos"),
+           L.at("uFog"),         L.at("uFogColor"),      L.at("uFogStart"),   L.at("uFogEnd"),     L.at("uCameraPos"),
+           L.at("uShadow"),      L.at("uShadowMap"),     L.at("uShadowMat"),  L.at("uKeyIndex")};
+    glUseProgram(v.program.id);
+    glUniform1i(v.u.tex, 0);
+    glUniform1i(v.u.normalTex, 1);
+    glUniform1i(v.u.shadowMap, 2);
+    currentLit_ = nullptr;
+    return true;
+}
+
+GlRenderer::LitVariant* GlRenderer::useLit(int look, int points, int spots) {
+    points = std::clamp(points, 0, kMaxPointLights);
+    spots = std::clamp(spots, 0, kMaxSpotLights);
+    LitVariant& v = litVariants_[static_cast<std::size_t>(look * kLitCounts + points * (kMaxSpotLights + 1) + spots)];
+    if (!v.program.id) {
+        if (v.failed) return nullptr;
+        std::string error;
+        if (!linkLit(v, look, points, spots, &error)) {
+            log_.error("render: the lit program for " + std::to_string(points) + " point and " + std::to_string(spots) +
+                                     " spot lights: " + error);
+            return nullptr;
+        }
+    }
+    if (&v != currentLit_) {
+        glUseProgram(v.program.id);
+        currentLit_ = &v;
+    }
+    if (v.pass != litPassId_) {
+        const LitPass& p = litPass_;
+        const LitUniforms& u = v.u;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(p.viewProj));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(p.ambient));
+        glUniform3fv(u.dirDir, 1, glm::value_ptr(p.dirDir));
+        glUniform3fv(u.dirColor, 1, glm::value_ptr(p.dirColor));
+        glUniform1i(u.fog, p.fog ? 1 : 0);
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(p.fogColor));
+        glUniform1f(u.fogStart, p.fogStart);
+        glUniform1f(u.fogEnd, p.fogEnd);
+        glUniform3fv(u.cameraPos, 1, glm::value_ptr(p.cameraPos));
+        glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(p.shadowMat));
+        v.pass = litPassId_;
+    }
+    return &v;
+}
+
+bool GlRenderer::init(std::string* error) {
+    // Each look's program with the most lights links now, so a shader that
+    // does not build is said at start; the other counts follow on demand.
+    for (int look = 0; look < kLitLooks; ++look)
+        if (!linkLit(litVariants_[look * kLitCounts + kLitCounts - 1], look, kMaxPointLights, kMaxSpotLights, error))
+            return false;
     flat_.id = link(kFlatVertex, kFlatFragment, error);
     if (!flat_.id) return false;
     for (auto [prog, vs, fs] : {std::tuple{&depth_, kDepthVertex, kDepthFragment},
@@ -589,16 +644,6 @@ bool GlRenderer::init(std::string* error) {
     brightThreshold_ = glowBright_.at("uThreshold");
     blurStep_ = blur_.at("uStep");
     glGenVertexArrays(1, &postVao_);
-    for (auto& variant : litVariants_) {
-        const Program& L = variant.program;
-        variant.u = {L.at("uModel"), L.at("uViewProj"), L.at("uNormalMat"), L.at("uUvOffset"), L.at("uUvScale"),
-                     L.at("uWorldUv"), L.at("uTileScale"), L.at("uTex"), L.at("uNormalTex"), L.at("uBump"), L.at("uColor"),
-                     L.at("uEmissive"), L.at("uUnlit"), L.at("uDoubleSided"), L.at("uAmbient"), L.at("uDirDir"),
-                     L.at("uDirColor"), L.at("uPointCount"), L.at("uPointPos"), L.at("uPointColor"), L.at("uPointInvRange"),
-                     L.at("uSpotCount"), L.at("uSpotPos"), L.at("uSpotDir"), L.at("uSpotColor"), L.at("uSpotInvRange"),
-                     L.at("uSpotCos"), L.at("uFog"), L.at("uFogColor"), L.at("uFogStart"), L.at("uFogEnd"),
-                     L.at("uCameraPos"), L.at("uShadow"), L.at("uShadowMap"), L.at("uShadowMat"), L.at("uKeyIndex")};
-    }
     const Program& F = flat_;
     flatU_ = {F.at("uMvp"),    F.at("uTex"),      F.at("uMode"),      F.at("uFog"),  F.at("uFogColor"),
               F.at("uFogStart"), F.at("uFogEnd"), F.at("uCameraPos"), -1};
@@ -634,12 +679,6 @@ bool GlRenderer::init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    for (const auto& variant : litVariants_) {
-        glUseProgram(variant.program.id);
-        glUniform1i(variant.u.tex, 0);
-        glUniform1i(variant.u.normalTex, 1);
-        glUniform1i(variant.u.shadowMap, 2);
-    }
     glUseProgram(flat_.id);
     glUniform1i(flatU_.tex, 0);
     glUseProgram(post_.id);
@@ -1054,27 +1093,14 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
-    // The frame's uniforms, in the frame's program and in the one for
-    // untextured surfaces of the flat look.
-    for (LitVariant* variant : {&litVariants_[frameVariant_], &litVariants_[kUntextured]}) {
-        const LitUniforms& u = variant->u;
-        glUseProgram(variant->program.id);
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform3fv(u.ambient, 1, glm::value_ptr(s.ambient));
-        glUniform3fv(u.dirDir, 1, glm::value_ptr(L.dirDir));
-        glUniform3fv(u.dirColor, 1, glm::value_ptr(L.dirColor));
-        glUniform1i(u.fog, s.fog ? 1 : 0);
-        glUniform3fv(u.fogColor, 1, glm::value_ptr(s.fogColor));
-        glUniform1f(u.fogStart, s.fogStart);
-        glUniform1f(u.fogEnd, s.fogEnd);
-        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
-        glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(L.shadowMat));
-    }
+    // The pass's uniforms reach each lit program the first time it draws in it.
+    litPass_ = {vp, L.shadowMat, s.ambient, L.dirDir, L.dirColor, s.fogColor, eye, s.fog, s.fogStart, s.fogEnd};
+    ++litPassId_;
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, L.key ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
 
-    currentVariant_ = -1;
+    currentLit_ = nullptr;
     for (const Item& it : opaque) {
         const auto* m = static_cast<const eng::MeshRenderer*>(it.r);
         drawMesh(*m, m->drawnMaterial(), L);
@@ -1090,13 +1116,13 @@ void GlRenderer::drawCamera(eng::World&, eng::RenderSystem& system, eng::Camera&
             drawMesh(*m, m->drawnMaterial(), L);
         } else if (const auto* t = dynamic_cast<const eng::TextMesh*>(it.r)) {
             drawText(*t, vp, s, eye);
-            currentVariant_ = -1;  // the text's program is in use now
+            currentLit_ = nullptr;  // the text's program is in use now
         } else if (const auto* p = dynamic_cast<const eng::ParticleSystem*>(it.r)) {
             drawParticles(*p, vp, camera, s);
-            currentVariant_ = -1;
+            currentLit_ = nullptr;
         } else if (const auto* beam = dynamic_cast<const eng::LightBeam*>(it.r)) {
             drawBeam(*beam, vp, eye, s);
-            currentVariant_ = -1;
+            currentLit_ = nullptr;
         }
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
@@ -1118,17 +1144,40 @@ const GlRenderer::GeneratedGpu* GlRenderer::generated(const eng::MeshRenderer&, 
 
 void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m, const LightSet& L) {
     const GeneratedGpu* gen = generated(r, m);
+    const Mat4 model = r.transform().localToWorld() * r.meshToObject();
+
+    // Only the lights that reach these bounds: each costs every pixel drawn.
+    Vec3 pos[kMaxPointLights], col[kMaxPointLights], spos[kMaxSpotLights], sdir[kMaxSpotLights], scol[kMaxSpotLights];
+    float invRange[kMaxPointLights], sinvRange[kMaxSpotLights], scos[kMaxSpotLights];
+    int points = 0, spots = 0, keyIndex = -1;
+    if (!m.unlit) {
+        const eng::Aabb b = r.worldBounds();
+        for (const auto& one : L.points) {
+            if (points == kMaxPointLights) break;
+            if (!sphereTouches(b, one.pos, one.range)) continue;
+            if (one.light == L.key) keyIndex = points;
+            pos[points] = one.pos;
+            col[points] = one.color;
+            invRange[points++] = 1.0f / std::max(one.range, 1e-4f);
+        }
+        for (const auto& one : L.spots) {
+            if (spots == kMaxSpotLights) break;
+            if (!sphereTouches(b, one.pos, one.range)) continue;
+            if (one.light == L.key) keyIndex = kMaxPointLights + spots;
+            spos[spots] = one.pos;
+            sdir[spots] = one.dir;
+            scol[spots] = one.color;
+            sinvRange[spots] = 1.0f / std::max(one.range, 1e-4f);
+            scos[spots++] = one.cosHalf;
+        }
+    }
     // A surface with no texture at all skips the texture fetch: on a
     // software renderer that is a good part of every pixel.
     const bool untextured = !gen && m.texturePath.empty();
-    const int v = untextured && frameVariant_ == 0 ? kUntextured : frameVariant_;
-    if (v != currentVariant_) {
-        glUseProgram(litVariants_[v].program.id);
-        currentVariant_ = v;
-    }
-    const LitUniforms& u = litVariants_[v].u;
+    const LitVariant* v = useLit(untextured && frameVariant_ == 0 ? kUntextured : frameVariant_, points, spots);
+    if (!v) return;
+    const LitUniforms& u = v->u;
     const GpuMesh& g = mesh(r.meshData());
-    const Mat4 model = r.transform().localToWorld() * r.meshToObject();
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
@@ -1159,48 +1208,20 @@ void GlRenderer::drawMesh(const eng::MeshRenderer& r, const eng::Material& m, co
     }
     GLuint tex = gen ? gen->albedo : m.texturePath.empty() ? 0 : texture(m.texturePath);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
-
-    // Only the lights that reach these bounds: each costs every pixel drawn.
-    if (!m.unlit) {
-        const eng::Aabb b = r.worldBounds();
-        Vec3 pos[8], col[8], sdir[4];
-        float invRange[8], scos[4];
-        int points = 0, spots = 0, keyIndex = -1;
-        for (const auto& one : L.points) {
-            if (points == 8) break;
-            if (!sphereTouches(b, one.pos, one.range)) continue;
-            if (one.light == L.key) keyIndex = points;
-            pos[points] = one.pos;
-            col[points] = one.color;
-            invRange[points++] = 1.0f / std::max(one.range, 1e-4f);
-        }
-        glUniform1i(u.pointCount, points);
-        if (points) {
-            glUniform3fv(u.pointPos, points, glm::value_ptr(pos[0]));
-            glUniform3fv(u.pointColor, points, glm::value_ptr(col[0]));
-            glUniform1fv(u.pointInvRange, points, invRange);
-        }
-        for (const auto& one : L.spots) {
-            if (spots == 4) break;
-            if (!sphereTouches(b, one.pos, one.range)) continue;
-            if (one.light == L.key) keyIndex = 8 + spots;
-            pos[spots] = one.pos;
-            sdir[spots] = one.dir;
-            col[spots] = one.color;
-            invRange[spots] = 1.0f / std::max(one.range, 1e-4f);
-            scos[spots++] = one.cosHalf;
-        }
-        glUniform1i(u.spotCount, spots);
-        if (spots) {
-            glUniform3fv(u.spotPos, spots, glm::value_ptr(pos[0]));
-            glUniform3fv(u.spotDir, spots, glm::value_ptr(sdir[0]));
-            glUniform3fv(u.spotColor, spots, glm::value_ptr(col[0]));
-            glUniform1fv(u.spotInvRange, spots, invRange);
-            glUniform1fv(u.spotCos, spots, scos);
-        }
-        glUniform1i(u.keyIndex, keyIndex);
-        glUniform1i(u.shadow, keyIndex >= 0 ? 1 : 0);
+    if (points) {
+        glUniform3fv(u.pointPos, points, glm::value_ptr(pos[0]));
+        glUniform3fv(u.pointColor, points, glm::value_ptr(col[0]));
+        glUniform1fv(u.pointInvRange, points, invRange);
     }
+    if (spots) {
+        glUniform3fv(u.spotPos, spots, glm::value_ptr(spos[0]));
+        glUniform3fv(u.spotDir, spots, glm::value_ptr(sdir[0]));
+        glUniform3fv(u.spotColor, spots, glm::value_ptr(scol[0]));
+        glUniform1fv(u.spotInvRange, spots, sinvRange);
+        glUniform1fv(u.spotCos, spots, scos);
+    }
+    glUniform1i(u.keyIndex, keyIndex);
+    glUniform1i(u.shadow, keyIndex >= 0 ? 1 : 0);
     // A mirroring scale turns the winding over.
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     glFrontFace(mirrored ? GL_CCW : GL_CW);

@@ -19,6 +19,7 @@
 // Opaque surfaces draw front to back so hidden ones cost little; each draw
 // gets only the lights that reach its bounds.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -166,9 +167,9 @@ private:
     // Uniform locations of the lit program, looked up once.
     struct LitUniforms {
         GLint model, viewProj, normalMat, uvOffset, uvScale, worldUv, tileScale, tex, normalTex, bump, color, emissive,
-            unlit, doubleSided, ambient, dirDir, dirColor, pointCount, pointPos, pointColor, pointInvRange, spotCount,
-            spotPos, spotDir, spotColor, spotInvRange, spotCos, fog, fogColor, fogStart, fogEnd, cameraPos, shadow,
-            shadowMap, shadowMat, keyIndex;
+            unlit, doubleSided, ambient, dirDir, dirColor, pointPos, pointColor, pointInvRange, spotPos, spotDir,
+            spotColor, spotInvRange, spotCos, fog, fogColor, fogStart, fogEnd, cameraPos, shadow, shadowMap, shadowMat,
+            keyIndex;
     };
     struct FlatUniforms {
         GLint mvp, tex, mode, fog, fogColor, fogStart, fogEnd, cameraPos, model;
@@ -224,17 +225,41 @@ private:
     void sweepMeshes();
 
     eng::Log& log_;
+    // The lit program of one look for one number of point and spot lights.
+    // A software renderer runs every turn of a light loop for every pixel,
+    // whether or not the light is there, so each count has its own program
+    // with its loops exactly that long; one is linked the first time a
+    // draw needs it.
     struct LitVariant {
         Program program;
         LitUniforms u{};
+        int pass = -1;        // the camera pass whose uniforms it holds
+        bool failed = false;  // did not link: said once, never tried again
     };
     // Flat, textured, textured with shadows, flat without a texture, and
     // textured with shadows and bumps.
-    static constexpr int kLitVariants = 5;
+    static constexpr int kLitLooks = 5;
     static constexpr int kUntextured = 3;
-    LitVariant litVariants_[kLitVariants];
-    int frameVariant_ = 0;    // this frame's look
-    int currentVariant_ = -1;  // the program in use while drawing
+    static constexpr int kMaxPointLights = 8;
+    static constexpr int kMaxSpotLights = 4;
+    static constexpr int kLitCounts = (kMaxPointLights + 1) * (kMaxSpotLights + 1);
+    // What every lit draw of a camera pass shares, handed to each program
+    // the first time the pass uses it.
+    struct LitPass {
+        eng::Mat4 viewProj{1.0f}, shadowMat{1.0f};
+        eng::Vec3 ambient{0}, dirDir{0, -1, 0}, dirColor{0}, fogColor{0}, cameraPos{0};
+        bool fog = false;
+        float fogStart = 0, fogEnd = 0;
+    };
+    // The program of `look` for these light counts, linked if need be and
+    // in use, with the pass's uniforms; null when it cannot be linked.
+    LitVariant* useLit(int look, int points, int spots);
+    bool linkLit(LitVariant& v, int look, int points, int spots, std::string* error);
+    std::array<LitVariant, kLitLooks * kLitCounts> litVariants_{};
+    LitPass litPass_;
+    int litPassId_ = 0;
+    int frameVariant_ = 0;                   // this frame's look
+    const LitVariant* currentLit_ = nullptr;  // the program in use while drawing
     Program flat_;  // textured or coloured quads and lines, 2D and 3D
     FlatUniforms flatU_{};
     Program depth_;  // shadow map

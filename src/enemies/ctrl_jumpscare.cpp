@@ -142,6 +142,16 @@ void CtrlJumpscare::restore() {
     if (eng::GameObject* mount = camaraEnfoca.get()) mount->transform().setLocalPosition(oldCameraEnfoca);
 }
 
+eng::Sequence CtrlJumpscare::closeScene(std::function<void()> beforeEnd) {
+    fade();
+    co_await eng::wait(0.9);
+    release();
+    co_await eng::wait(0.4);
+    restore();
+    if (beforeEnd) beforeEnd();
+    ComunFinKill();
+}
+
 void CtrlJumpscare::playSound(const std::string& name) {
     if (SoundManager* s = SoundManager::Instance; s && !name.empty()) s->SoundSonido(name);
 }
@@ -174,12 +184,7 @@ eng::Sequence CtrlJumpBoss::Scene() {
     playSound("hypnofx");
     if (SimpleCamController* rig = SimpleCamController::instance()) rig->ShakeBoss();
     co_await eng::wait(1.62);
-    fade();
-    co_await eng::wait(0.9);
-    release();
-    co_await eng::wait(0.4);
-    restore();
-    ComunFinKill();
+    co_await closeScene();
     showParticles(Ojo1.get(), false);
     showParticles(Ojo2.get(), false);
     co_await eng::wait(0.1);
@@ -256,12 +261,7 @@ eng::Sequence CtrlJumpHunter::Scene() {
     if (SimpleCamController* rig = SimpleCamController::instance())
         if (eng::GameObject* s = rig->spiral.get()) s->setActive(true);
     co_await eng::wait(1.0);
-    fade();
-    co_await eng::wait(0.9);
-    release();
-    co_await eng::wait(0.4);
-    restore();
-    ComunFinKill();
+    co_await closeScene();
 }
 
 void CtrlJumpHunter::HideHunter() {
@@ -300,12 +300,7 @@ eng::Sequence CtrlJumpPeste::Scene() {
     co_await eng::wait(0.1);
     mountOn("CamPeste");
     co_await eng::wait(3.05);
-    fade();
-    co_await eng::wait(0.9);
-    release();
-    co_await eng::wait(0.4);
-    restore();
-    ComunFinKill();
+    co_await closeScene();
     showParticles(Ojo1.get(), false);
     showParticles(Ojo2.get(), false);
     co_await eng::wait(0.1);
@@ -344,13 +339,7 @@ eng::Sequence CtrlJumpCyborg::Scene() {
     co_await eng::wait(0.1);
     if (SimpleCamController* rig = SimpleCamController::instance()) rig->ShakeBoss();
     co_await eng::wait(2.4);
-    fade();
-    co_await eng::wait(0.9);
-    release();
-    co_await eng::wait(0.4);
-    restore();
-    showParticles(rayos.get(), false);
-    ComunFinKill();
+    co_await closeScene([this] { showParticles(rayos.get(), false); });
 }
 
 void CtrlJumpCyborg::MueveAnda() {

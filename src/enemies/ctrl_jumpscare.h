@@ -6,6 +6,7 @@
 // waypoint 0 on patrol and hands the player to his death (or, in the food
 // mission, ends the mission lost).
 
+#include <functional>
 #include <string>
 
 #include "engine/core/math.h"
@@ -38,9 +39,9 @@ class CtrlJumpscare : public eng::Component {
     eng::Vec3 oldCameraEnfoca{0};
 
   protected:
-    // The shared kill scene: mount on, hold, fade, release, restore, end.
-    // `mountState` plays on the mount; `hold` waits between mount and fade.
-    eng::Sequence mountScene(std::string mountState, float hold, bool boss);
+    // How every kind's kill scene closes: the fade, the camera let go and
+    // put back, `beforeEnd` (a kind's own last touch), the common end.
+    eng::Sequence closeScene(std::function<void()> beforeEnd = {});
     void mountOn(const std::string& state);
     void fade();
     void release();

@@ -3,11 +3,14 @@
 #include "engine/input/input.h"
 #include "engine/scene/world.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 
 namespace corvalt {
 
 void ChoiceKeys::describe(eng::TypeBuilder<ChoiceKeys>& t) {
-    t.field("inputs", &ChoiceKeys::inputs).field("buttons", &ChoiceKeys::buttons);
+    t.field("inputs", &ChoiceKeys::inputs)
+        .field("buttons", &ChoiceKeys::buttons)
+        .field("onlyReachable", &ChoiceKeys::onlyReachable);
 }
 
 void ChoiceKeys::start() {
@@ -25,6 +28,8 @@ void ChoiceKeys::update() {
         // A button the story has hidden is not a choice: the same input may
         // name another one further on (a panel's first shown button).
         if (!button || !button->gameObject().activeInHierarchy()) continue;
+        // Buttons of a screen others can cover (the HUD) also wait for a tap to be able to reach them.
+        if (onlyReachable && !eng::UiSystem::of(world()).reachable(world(), button->gameObject())) continue;
         button->press();
         return;  // one choice per frame: the first closes the window
     }

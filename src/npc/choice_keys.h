@@ -28,6 +28,9 @@ public:
 
     std::vector<std::string> inputs;
     std::vector<eng::Ref<eng::Button>> buttons;
+    // Press only a button a tap could reach (not under a menu or a modal
+    // question): for controls of a screen that others cover, as the HUD.
+    bool onlyReachable = false;
 };
 
 }  // namespace corvalt

@@ -29,6 +29,7 @@
 #include "interaction/inventory.h"
 #include "player/control_player.h"
 #include "player/salud.h"
+#include "map_play.h"
 #include "test_world.h"
 #include "world/animated_doors.h"
 #include "world/wardrobe.h"
@@ -38,79 +39,37 @@ namespace {
 
 using eng::Vec3;
 
-class SewerThings : public ::testing::Test {
+class SewerThings : public MapPlay {
 protected:
-    TestWorld w;
     EnemyAI* hunter = nullptr;
-    eng::GameObject* player = nullptr;
-    SimpleCamController* rig = nullptr;
-    InteractionManagerScript* manager = nullptr;
     InventoryManagerScript* inventory = nullptr;
 
     void SetUp() override {
-        SavedKeys(w.world()).set(keys::Dificil, 2);
-        w.services().tracer.enable("all");
-        ASSERT_TRUE(w.load("0Carga"));
-        w.stepSeconds(1.5);
-        ASSERT_NE(GesSwitchLV::Instance, nullptr);
-        GesSwitchLV::Instance->LanzaMapa("2StSewer");
-        ASSERT_TRUE(stepUntil([&] { return w.logged().contains("trace scenes: loaded 2StSewer"); }, 5));
+        arrive("2StSewer", 1);
         eng::GameObject* h = w->find("SewerHunter/Hunter");
-        player = w->find("ControlPlayer");
-        ASSERT_TRUE(h && player);
+        ASSERT_NE(h, nullptr);
         hunter = h->getComponent<EnemyAI>();
-        rig = SimpleCamController::Instance;
-        manager = InteractionManagerScript::Instance;
         inventory = InventoryManagerScript::Instance;
-        ASSERT_TRUE(hunter && rig && manager && inventory);
-        ASSERT_TRUE(stepUntil([&] { return w.logged().contains("trace cinematics: end 1"); }, 15));
-        // Play is handed back: free interaction and the look.
-        ASSERT_TRUE(stepUntil([&] { return manager->state() == eInteractionState::FREE && rig->canLook; }, 15));
-        w.step(2);
+        ASSERT_TRUE(hunter && inventory);
     }
 
-    bool stepUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-            if (done()) return true;
-            w.step();
-        }
-        return done();
-    }
-
-    int count(const std::string& text) {
-        int n = 0;
-        for (const auto& l : w.logged().lines())
-            if (l.text.find(text) != std::string::npos) ++n;
-        return n;
-    }
-
-    void placePlayer(const Vec3& at) {
-        player->transform().setPosition(at);
-        w->system<eng::PhysicsWorld>()->syncTransforms();
-        w.step();
-    }
-
-    // Turns the view onto a point, as a look drag would, and lets it settle
-    // (the eyes swing with the body as it turns, so aim again from there).
-    void lookAt(const Vec3& point) {
-        for (int pass = 0; pass < 3; ++pass) {
-            const Vec3 d = point - rig->transform().position();
-            rig->desiredX = glm::degrees(std::atan2(d.x, d.z));
-            rig->desiredY = -glm::degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
-            w.step(30);
-        }
-    }
     void lookAtObject(const std::string& object) {
         eng::GameObject* o = w->find(object);
         ASSERT_NE(o, nullptr) << object;
         lookAt(o->transform().position());
     }
 
-    void tap(const std::string& button) {
-        w.press(button);
-        w.step();
-        w.release(button);
-        w.step();
+    // The tunnel's bottle in hand and the view down the tunnel; null when it
+    // could not be taken.
+    eng::GameObject* holdTheBottle() {
+        placePlayer({2, 1, 0.4f});
+        eng::GameObject* bottle = w->find("Botella");
+        if (!bottle) return nullptr;
+        lookAt(bottle->transform().position());
+        tap("Interact");
+        if (manager->getHeldObject() != bottle) return nullptr;
+        lookAt({2, 1.9f, 6});
+        return bottle;
     }
 
     // The on-screen drop button.
@@ -120,26 +79,6 @@ protected:
         else
             manager->Depositar();
         w.step();
-    }
-
-    eng::GameObject* looked() const {
-        BaseInteraccion* b = manager->currentInteractable();
-        return b ? &b->gameObject() : nullptr;
-    }
-
-    // The hunter walks from one point of the tunnel to another, past the locker.
-    void patrolBetween(const Vec3& a, const Vec3& b) {
-        eng::GameObject& pa = w->createObject("TestPointA");
-        pa.transform().setPosition(a);
-        eng::GameObject& pb = w->createObject("TestPointB");
-        pb.transform().setPosition(b);
-        hunter->sitioPatrol = {eng::Ref<eng::GameObject>(&pa), eng::Ref<eng::GameObject>(&pb)};
-        hunter->destPoint = 1;
-        hunter->agent->warp(a);
-        hunter->transform().setRotation(eng::identityQuat());
-        hunter->EmpiezaMoverte();
-        hunter->stopSequence("Esperando");
-        hunter->ResetPatrol();
     }
 
     // Steps until the hunter has walked well past the locker or caught the
@@ -221,7 +160,7 @@ TEST_F(SewerThings, HiddenInTheLockerTheHunterPassesByStandingBesideItHeIsCaught
             ASSERT_TRUE(stepUntil([&] { return !locker->isCabinetOpen(); }, 2)) << "the leaves close behind him";
             EXPECT_TRUE(player->getComponent<Salud>()->oculto);
         }
-        patrolBetween({0, 0, 14}, {0, 0, 36});
+        patrolBetween(*hunter, {0, 0, 14}, {0, 0, 36});
         const bool caught = hunterPassesBy(30);
         EXPECT_EQ(caught, !hide);
         if (hide) {
@@ -261,18 +200,37 @@ TEST_F(SewerThings, AThrowWithTheHunterInFrontIsRefusedAndTheBottleStaysInHand) 
 TEST_F(SewerThings, AThrownBottleSoundsOnceWhereItLandsAndNotWhileSettlingAtTheStart) {
     hunter->DetenteAgent();
     EXPECT_EQ(w.services().audio.played("impact"), 0) << "settled in its first second, silently";
-    placePlayer({2, 1, 0.4f});
-    eng::GameObject* bottle = w->find("Botella");
-    lookAt(bottle->transform().position());
-    tap("Interact");
-    ASSERT_EQ(manager->getHeldObject(), bottle);
-    lookAt({2, 1.9f, 6});
+    eng::GameObject* bottle = holdTheBottle();
+    ASSERT_NE(bottle, nullptr);
     dropButton();
     EXPECT_EQ(manager->getHeldObject(), nullptr);
     w.stepSeconds(3);
     EXPECT_EQ(w.services().audio.played("impact"), 1);
     EXPECT_GT(bottle->transform().position().z, 0.5f) << "it flew forward";
 }
+
+// The keyboard's and the gamepad's drop: the HUD's drop button's shortcuts.
+class SewerThingsDropControl : public SewerThings, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SewerThingsDropControl, ThrowsTheHeldBottleAsTheDropButtonDoes) {
+    hunter->DetenteAgent();
+    eng::GameObject* bottle = holdTheBottle();
+    ASSERT_NE(bottle, nullptr);
+    // The pause menu covers the drop button: its key is taken away with it.
+    manager->openMenu();
+    w.step(5);
+    tap(GetParam());
+    EXPECT_EQ(manager->getHeldObject(), bottle);
+    manager->closeMenu();
+    w.step(5);
+    tap(GetParam());
+    EXPECT_EQ(manager->getHeldObject(), nullptr);
+    w.stepSeconds(3);
+    EXPECT_GT(bottle->transform().position().z, 0.5f) << "it flew forward";
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyAndPad, SewerThingsDropControl, ::testing::Values("Drop", "Gamepad Drop"),
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param[0] == 'D' ? "Key" : "Gamepad"); });
 
 }  // namespace
 }  // namespace corvalt::test

@@ -6,7 +6,6 @@
 // tests/ui (MainMenu.EveryTextFits...).
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <array>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "picture.h"
 #include "run_command.h"
 
 namespace corvalt::test {
@@ -23,23 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    bool load(const fs::path& file) {
-        int n = 0;
-        unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 3);
-        if (!data) return false;
-        px.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    // (x, y) from the top left.
-    std::array<int, 3> at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
-        return {px[i], px[i + 1], px[i + 2]};
-    }
-};
 
 bool near(std::array<int, 3> c, std::array<int, 3> want) {
     for (int i = 0; i < 3; ++i)

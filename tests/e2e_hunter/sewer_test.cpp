@@ -16,6 +16,7 @@
 #include "game/ges_switch_lv.h"
 #include "game/saved_keys.h"
 #include "player/control_player.h"
+#include "map_play.h"
 #include "test_world.h"
 
 namespace corvalt::test {
@@ -23,66 +24,18 @@ namespace {
 
 using eng::Vec3;
 
-class SewerHunt : public ::testing::Test {
+class SewerHunt : public MapPlay {
 protected:
-    TestWorld w;
     EnemyAI* hunter = nullptr;
-    eng::GameObject* player = nullptr;
     ControlPlayer* control = nullptr;
 
     void SetUp() override {
-        SavedKeys(w.world()).set(keys::Dificil, 2);
-        w.services().tracer.enable("all");
-        ASSERT_TRUE(w.load("0Carga"));
-        w.stepSeconds(1.5);
-        ASSERT_NE(GesSwitchLV::Instance, nullptr);
-        GesSwitchLV::Instance->LanzaMapa("2StSewer");
-        ASSERT_TRUE(stepUntil([&] { return w.logged().contains("trace scenes: loaded 2StSewer"); }, 5));
+        arrive("2StSewer", 1);
         eng::GameObject* h = w->find("SewerHunter/Hunter");
         ASSERT_NE(h, nullptr);
         hunter = h->getComponent<EnemyAI>();
-        player = w->find("ControlPlayer");
-        ASSERT_TRUE(hunter && player);
         control = player->getComponent<ControlPlayer>();
-        // Past the arrival cinematic: the player has his legs back.
-        ASSERT_TRUE(stepUntil([&] { return w.logged().contains("trace cinematics: end 1"); }, 15));
-        w.step(2);
-    }
-
-    bool stepUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-            if (done()) return true;
-            w.step();
-        }
-        return done();
-    }
-
-    int count(const std::string& text) {
-        int n = 0;
-        for (const auto& l : w.logged().lines())
-            if (l.text.find(text) != std::string::npos) ++n;
-        return n;
-    }
-
-    void placePlayer(const Vec3& at) {
-        player->transform().setPosition(at);
-        w->system<eng::PhysicsWorld>()->syncTransforms();
-    }
-
-    // The hunter walks back and forth between two points of the cistern.
-    void patrolBetween(const Vec3& a, const Vec3& b) {
-        eng::GameObject& pa = w->createObject("TestPointA");
-        pa.transform().setPosition(a);
-        eng::GameObject& pb = w->createObject("TestPointB");
-        pb.transform().setPosition(b);
-        hunter->sitioPatrol = {eng::Ref<eng::GameObject>(&pa), eng::Ref<eng::GameObject>(&pb)};
-        hunter->destPoint = 1;
-        hunter->agent->warp(a);
-        hunter->transform().setRotation(eng::identityQuat());
-        hunter->EmpiezaMoverte();
-        // Straight on to the second point, without the first wait.
-        hunter->stopSequence("Esperando");
-        hunter->ResetPatrol();
+        ASSERT_TRUE(hunter && control);
     }
 };
 
@@ -99,7 +52,7 @@ TEST_F(SewerHunt, ACrouchedPlayerBehindTheLowWallIsNotSeenAStandingOneIs) {
         placePlayer({-3, 1, 57.5f});
         // Towards the wall from the cistern's south and back, facing the
         // player on the way north.
-        patrolBetween({-3, 0, 48}, {-3, 0, 54.2f});
+        patrolBetween(*hunter, {-3, 0, 48}, {-3, 0, 54.2f});
         bool seen = false;
         for (int i = 0; i < static_cast<int>(16 / kFrame) && !seen; ++i) {
             w.step();

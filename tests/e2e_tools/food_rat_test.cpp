@@ -6,7 +6,7 @@
 // it up; the blast knocks the boss out, and the player is held watching for
 // eight seconds before he is let go.
 
-#include "tools_fixture.h"
+#include "map_play.h"
 
 #include "enemies/state_controller.h"
 #include "engine/nav/nav_agent.h"
@@ -23,7 +23,7 @@ using eng::Vec3;
 // The HUD's drop button (throws what is held): 280 px from the right, 270 up.
 constexpr Vec2 kDropButton{1280 - 280, 270};
 
-class FoodRat : public ToolsPlay {
+class FoodRat : public MapPlay {
 protected:
     eng::GameObject* rat = nullptr;
     StateController* boss = nullptr;

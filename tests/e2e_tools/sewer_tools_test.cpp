@@ -5,7 +5,7 @@
 // and patrols again; and the gallery's marks, which fly the hunter up a
 // floor and drop it down again.
 
-#include "tools_fixture.h"
+#include "map_play.h"
 
 #include "enemies/enemy_ai.h"
 #include "engine/nav/nav_agent.h"
@@ -19,7 +19,7 @@ using eng::Vec3;
 
 constexpr Vec2 kDropButton{1280 - 280, 270};
 
-class SewerTools : public ToolsPlay {
+class SewerTools : public MapPlay {
 protected:
     EnemyAI* hunter = nullptr;
 

@@ -232,6 +232,46 @@ TEST(Raycast, FollowsMovesLayersAndScale) {
     EXPECT_FALSE(p.raycast(ray));
 }
 
+TEST(Raycast, BoxesAndSpheresAreMetExactlyWhereverTheyTurn) {
+    // Rays meet boxes and spheres where the surface is, to the float, with
+    // the face's normal; a ray that passes a millimetre beside an edge misses.
+    PhysicsScene s;
+    auto& turned = s.box("Turned", {0, 0, 10}, {2, 2, 2});
+    turned.transform().setEulerAngles({0, 45, 0});  // an edge towards the ray
+    s.sphere("Ball", {10, 0, 10}, 1.5f);
+    s.w.step();
+    auto& p = s.physics();
+    const float edge = 10 - std::sqrt(2.0f);
+    struct Case {
+        const char* what;
+        Ray ray;
+        bool hit;
+        float distance;
+        Vec3 normal;
+    };
+    const float r2 = std::sqrt(0.5f);
+    for (const Case& c : {
+             Case{"the edge", {{0, 0, 0}, kForward}, true, edge, {0, 0, -1}},
+             Case{"a face, slantwise", {{-3, 0.5f, 9.5f}, {1, 0, 0}}, true, 3 - (std::sqrt(2.0f) - 0.5f), {-r2, 0, -r2}},
+             Case{"past the top by a millimetre", {{0, 1.001f, 0}, kForward}, false, 0, {}},
+             Case{"the ball", {{10, 0, 0}, kForward}, true, 8.5f, {0, 0, -1}},
+             Case{"beside the ball by a millimetre", {{11.501f, 0, 0}, kForward}, false, 0, {}},
+         }) {
+        SCOPED_TRACE(c.what);
+        const auto hit = p.raycast(c.ray);
+        ASSERT_EQ(hit.has_value(), c.hit);
+        if (!c.hit) continue;
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        if (std::string(c.what) != "the edge") {  // at the edge either face's normal is right
+            EXPECT_NEAR(hit->normal.x, c.normal.x, 1e-4f);
+            EXPECT_NEAR(hit->normal.z, c.normal.z, 1e-4f);
+        }
+        const auto all = p.raycastAll(c.ray);
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all.front().distance, hit->distance) << "the list of all hits agrees";
+    }
+}
+
 TEST(Raycast, AStillColliderWakesForMovesLayersAndEditedSizes) {
     PhysicsScene s;
     auto& room = s.w.make("Room");

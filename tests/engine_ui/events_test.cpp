@@ -238,3 +238,30 @@ TEST(UiEvents, TwoFingersWorkTwoButtons) {
     w.step();
     EXPECT_EQ(order, (std::vector<std::string>{"B", "A"}));
 }
+
+namespace {
+
+// What stands for a tap by other means (a key) asks whether a finger could
+// reach the button: a screen over it takes it away.
+TEST(Reachable, OnlyWhereATapOnItsMiddleWouldLand) {
+    struct Case {
+        const char* what;
+        bool covered, hidden, notInteractable, reached;
+    };
+    for (const Case c : {Case{"shown and free", false, false, false, true}, Case{"under a panel", true, false, false, false},
+                         Case{"hidden", false, true, false, false}, Case{"not interactable group", false, false, true, false}}) {
+        SCOPED_TRACE(c.what);
+        UiWorld w;
+        eng::GameObject& holder = w.box("Holder", {0, 0}, {400, 400});
+        holder.getComponent<eng::Image>()->raycastTarget = false;
+        eng::Button& drop = w.button("Drop", {100, 100}, {120, 120}, &holder);
+        w.box("Icon", {10, 10}, {100, 100}, &drop.gameObject());  // a child under the finger still reaches it
+        if (c.covered) w.box("Panel", {0, 0}, {1280, 720});      // drawn later: on top
+        if (c.hidden) drop.gameObject().setActive(false);
+        if (c.notInteractable) holder.addComponent<eng::CanvasGroup>().interactable = false;
+        w.step();
+        EXPECT_EQ(eng::UiSystem::of(w.world()).reachable(w.world(), drop.gameObject()), c.reached);
+    }
+}
+
+}  // namespace

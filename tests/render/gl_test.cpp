@@ -143,6 +143,50 @@ TEST_F(GlScene, TheFacesTowardsTheCameraAreTheOnesDrawnAndLit) {
     EXPECT_LT(at(0.5f, 0.5f).r, 20);
 }
 
+TEST_F(GlScene, ASurfaceAddsUpEveryLightThatReachesItAndNoMoreThanItsShaderHolds) {
+    // Point lights shine red and spots green, each the same light at the
+    // same place, so a count drawn with a program for the wrong number of
+    // lights shows as a wrong multiple of one light's share.
+    box("Wall", {0, 0, 6}, material({1, 1, 1, 1}, false), 4);
+    const auto lights = [&](int points, int spots) {
+        std::vector<eng::GameObject*> made;
+        for (int i = 0; i < points + spots; ++i) {
+            auto& o = w.make("Lamp" + std::to_string(i));
+            o.transform().setPosition({0, 0, 1});
+            auto& l = o.addComponent<eng::Light>();
+            const bool spot = i >= points;
+            l.type = spot ? eng::LightType::Spot : eng::LightType::Point;
+            l.color = spot ? Vec4(0, 1, 0, 1) : Vec4(1, 0, 0, 1);
+            l.intensity = spot ? 0.18f : 0.09f;
+            l.spotAngle = 90;
+            made.push_back(&o);
+        }
+        draw();
+        for (eng::GameObject* o : made) w->destroy(*o);
+        w.step();  // the destroys take effect at the end of the frame
+        return at(0.5f, 0.5f);
+    };
+    for (const auto& [look, level] : {std::pair{GlRenderer::Look::Flat, 0}, std::pair{GlRenderer::Look::Quality, 0},
+                                      std::pair{GlRenderer::Look::Quality, 2}}) {
+        renderer->setLook(look);
+        renderer->setDefaultQuality(level);
+        const Rgb one = lights(1, 1);
+        ASSERT_GT(one.r, 8);
+        ASSERT_GT(one.g, 8);
+        struct Case {
+            int points, spots, redShares, greenShares;
+        };
+        for (const Case c : {Case{0, 0, 0, 0}, Case{3, 0, 3, 0}, Case{0, 3, 0, 3}, Case{5, 2, 5, 2}, Case{8, 4, 8, 4},
+                             Case{10, 6, 8, 4}}) {
+            SCOPED_TRACE("look " + std::to_string(static_cast<int>(look)) + " level " + std::to_string(level) + ": " +
+                         std::to_string(c.points) + " points, " + std::to_string(c.spots) + " spots");
+            const Rgb got = lights(c.points, c.spots);
+            EXPECT_NEAR(got.r, one.r * c.redShares, c.redShares + 1);
+            EXPECT_NEAR(got.g, one.g * c.greenShares, c.greenShares + 1);
+        }
+    }
+}
+
 TEST_F(GlScene, NearerSurfacesHideFartherOnes) {
     box("Far", {0, 0, 10}, material({1, 0, 0, 1}), 3);
     box("Near", {0, 0, 4}, material({0, 1, 0, 1}), 0.6f);

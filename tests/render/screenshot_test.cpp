@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
 
 #include <array>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "picture.h"
 #include "run_command.h"
 #include "temp_project.h"
 
@@ -24,26 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using corvalt::test::Picture;
 using Result = corvalt::test::CommandResult;
 
 Result run(const std::string& command) { return corvalt::test::runCommand(command); }
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    bool load(const fs::path& file) {
-        int n = 0;
-        unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 3);
-        if (!data) return false;
-        px.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    std::array<int, 3> at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
-        return {px[i], px[i + 1], px[i + 2]};
-    }
-};
 
 // What the Sandbox picture must show: not one flat colour, the red beacon
 // where the camera looks, the dark clear colour in the sky.

@@ -198,6 +198,74 @@ private:
     std::vector<RayCandidate>& out_;
 };
 
+// Where the segment a → b (λ in 0..1) enters a box centred on the origin
+// with half extents `h`, and the face's outward normal; false when it misses
+// or starts inside (a ray is never stopped by what it starts in).
+bool rayEntersBox(const btVector3& a, const btVector3& b, const btVector3& h, float& t, btVector3& normal) {
+    const btVector3 d = b - a;
+    float t0 = -std::numeric_limits<float>::infinity(), t1 = std::numeric_limits<float>::infinity();
+    int axis = -1;
+    float side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < -h[i] || a[i] > h[i]) return false;
+            continue;
+        }
+        float ta = (-h[i] - a[i]) / d[i], tb = (h[i] - a[i]) / d[i];
+        float s = -1;  // moving up the axis, it comes in through the low face
+        if (ta > tb) {
+            std::swap(ta, tb);
+            s = 1;
+        }
+        if (ta > t0) {
+            t0 = ta;
+            axis = i;
+            side = s;
+        }
+        t1 = std::min(t1, tb);
+    }
+    if (axis < 0 || t0 > t1 || t0 < 0 || t0 > 1) return false;
+    t = t0;
+    normal = btVector3(0, 0, 0);
+    normal[axis] = side;
+    return true;
+}
+
+// The same for a sphere of radius r centred on the origin.
+bool rayEntersSphere(const btVector3& a, const btVector3& b, float r, float& t, btVector3& normal) {
+    const btVector3 d = b - a;
+    const float dd = d.dot(d), ad = a.dot(d), c = a.dot(a) - r * r;
+    if (c < 0 || dd < 1e-24f) return false;  // starts inside
+    const float disc = ad * ad - dd * c;
+    if (disc < 0) return false;
+    t = (-ad - std::sqrt(disc)) / dd;
+    if (t < 0 || t > 1) return false;
+    normal = (a + d * t) / r;
+    return true;
+}
+
+// One candidate of a ray. Bullet casts at a convex shape with an iterative
+// convex cast; a box and a sphere, what most of a map is made of, have an
+// exact answer for a few comparisons, handed on as Bullet hands on its own.
+void castAt(btCollisionObject& o, const btTransform& fromT, const btTransform& toT, RayCallback& cb) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    const int type = shape->getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) {
+        btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), o.getWorldTransform(), cb);
+        return;
+    }
+    const btTransform& pose = o.getWorldTransform();
+    const btVector3 a = pose.invXform(fromT.getOrigin()), b = pose.invXform(toT.getOrigin());
+    float t = 0;
+    btVector3 n;
+    const bool hit = type == BOX_SHAPE_PROXYTYPE
+                         ? rayEntersBox(a, b, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, n)
+                         : rayEntersSphere(a, b, static_cast<const btSphereShape*>(shape)->getRadius(), t, n);
+    if (!hit || !(t < cb.m_closestHitFraction)) return;
+    btCollisionWorld::LocalRayResult r(&o, nullptr, pose.getBasis() * n, t);
+    cb.addSingleResult(r, true);
+}
+
 // Bullet's ray test casts against every candidate in its tree order and
 // keeps the nearest hit, the first met among equals. Casting the nearest
 // bounds first gives that same answer (the order of meeting breaks ties)
@@ -220,7 +288,7 @@ void castNearestFirst(PhysicsWorld::Impl& m, const btVector3& from, const btVect
     for (const RayCandidate& c : list) {
         if (cb.best.collider && c.earliest > cb.best.fraction) break;
         cb.aimAt(c.order);
-        btCollisionWorld::rayTestSingle(fromT, toT, c.object, c.object->getCollisionShape(), c.object->getWorldTransform(), cb);
+        castAt(*c.object, fromT, toT, cb);
     }
 }
 
@@ -301,7 +369,15 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
     const float len = m.clipRay(ray.origin, dir, maxDistance, 0);
     if (len <= 0) return out;
     RayCallback cb(m, ray.origin, mask, m.hitTriggers(triggers), true);
-    m.dynamics.rayTest(toBt(ray.origin), toBt(ray.origin + dir * len), cb);
+    const btVector3 from = toBt(ray.origin), to = toBt(ray.origin + dir * len);
+    std::vector<RayCandidate>& list = m.rayCandidates;
+    list.clear();
+    RayCandidates walk(from, to, cb, 0, list);
+    m.broadphase.rayTest(from, to, walk);
+    btTransform fromT = btTransform::getIdentity(), toT = btTransform::getIdentity();
+    fromT.setOrigin(from);
+    toT.setOrigin(to);
+    for (const RayCandidate& c : list) castAt(*c.object, fromT, toT, cb);
     for (const auto& h : cb.hits) {
         RaycastHit r;
         r.collider = h.collider;

@@ -237,6 +237,18 @@ std::vector<UiItem> UiSystem::drawList(World& world) const {
     return items;
 }
 
+bool UiSystem::reachable(World& world, const GameObject& object) const {
+    if (!object.activeInHierarchy()) return false;
+    const std::vector<UiItem> items = drawList(world);
+    const auto own = std::find_if(items.begin(), items.end(), [&](const UiItem& i) { return i.object == &object; });
+    if (own == items.end()) return false;
+    const UiItem* top = hit(items, own->rect.center());
+    if (!top || !top->interactable) return false;
+    for (const GameObject* o = top->object; o; o = o->parent())
+        if (o == &object) return true;
+    return false;
+}
+
 const UiItem* UiSystem::hit(const std::vector<UiItem>& list, const Vec2& point) const {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (!it->raycastable || !it->rect.contains(point)) continue;

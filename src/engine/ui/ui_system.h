@@ -67,6 +67,11 @@ public:
     std::vector<UiItem> drawList(World& world) const;
     // The top-most raycastable graphic under a point, or none.
     const UiItem* hit(const std::vector<UiItem>& list, const Vec2& point) const;
+    // Whether a tap on the middle of the object's graphic would reach it (or
+    // what is under it): shown, interactable and not under another screen,
+    // such as a menu or a modal question. What stands for a tap by other
+    // means (a key) asks this first, so it is taken away where touches are.
+    bool reachable(World& world, const GameObject& object) const;
     // Where an object lies (invalid when it is not under an enabled root canvas).
     UiFrame frameOf(const GameObject& object) const;
     // Whether the groups above an object let it be used (interactable).
