@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/animator.h"
 #include "engine/scene/game_object.h"
@@ -69,7 +70,14 @@ eng::Quat FigureRig::turn(const eng::Vec3& eulerDegrees) {
 }
 
 void FigureRig::pose(Bone& b, const eng::Vec3& e) {
-    if (b.t) b.t->setLocalRotation(b.rest * turn(e));
+    if (!b.t) return;
+    // Compared bit for bit, as the transform compares what it is given.
+    const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    if (b.posed && same(e, b.angles) && same(b.t->localRotation(), b.set)) return;
+    b.t->setLocalRotation(b.rest * turn(e));
+    b.posed = true;
+    b.angles = e;
+    b.set = b.t->localRotation();
 }
 
 void FigureRig::lateUpdate() {

@@ -51,6 +51,12 @@ private:
     struct Bone {
         eng::Transform* t = nullptr;
         eng::Quat rest{1, 0, 0, 0};
+        // The last pose given and the rotation it set: the same angles on a
+        // bone nobody turned since give the same rotation, so the sums are
+        // skipped (the legs of a figure standing still, frame after frame).
+        bool posed = false;
+        eng::Vec3 angles{0, 0, 0};
+        eng::Quat set{1, 0, 0, 0};
     };
     Bone bone(const char* name);
     void pose(Bone& b, const eng::Vec3& eulerDegrees);

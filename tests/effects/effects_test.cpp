@@ -153,6 +153,26 @@ TEST(FigureRigEffect, TheGaitFollowsTheGroundSpeedAndStandingStillSways) {
     EXPECT_LT(widest, rig.swing + 1.0f);
 }
 
+TEST(FigureRigEffect, ABoneTurnedByOtherCodeIsPosedAgainThoughTheRigsAnglesStayed) {
+    TestWorld w;
+    auto& body = w.make("Hunter");
+    auto& fig = w.make("Figure", &body);
+    auto& legL = w.make("LegL", &fig);
+    auto& torso = w.make("Torso", &fig);
+    fig.addComponent<FigureRig>();
+    w.step(5);
+    const eng::Quat hang = legL.transform().localRotation();
+    w.step(3);
+    EXPECT_EQ(std::memcmp(&hang, &legL.transform().localRotation(), sizeof hang), 0) << "standing legs keep still";
+    legL.transform().setLocalRotation(eng::fromEuler({30, 0, 0}));
+    w.step();
+    EXPECT_EQ(std::memcmp(&hang, &legL.transform().localRotation(), sizeof hang), 0) << "the rig takes the leg back";
+    const eng::Quat breathing = torso.transform().localRotation();
+    w.step();
+    EXPECT_NE(std::memcmp(&breathing, &torso.transform().localRotation(), sizeof breathing), 0)
+        << "the torso breathes on";
+}
+
 // The rig's turns must land on the very bits glm gives, zero angles of
 // either sign included: the poses feed the transforms' change checks.
 TEST(FigureRigEffect, TurnsAreBitForBitThoseOfTheEulerQuaternion) {
