@@ -148,13 +148,7 @@ private:
     // By name, hashed: the game asks for a few of them every frame.
     struct NameHash {
         using is_transparent = void;
-        // FNV-1a, inline: names are short and game code asks for them by
-        // name several times a frame.
-        std::size_t operator()(std::string_view s) const noexcept {
-            std::uint64_t h = 1469598103934665603ull;
-            for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-            return static_cast<std::size_t>(h);
-        }
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, NamedButton, NameHash, std::equal_to<>> buttons_;
     std::uint32_t edgeFrame_ = UINT32_MAX;  // the last frame a named button went down or up
