@@ -23,33 +23,16 @@
 #include "engine/scene/world.h"
 #include "engine/services/in_memory.h"
 #include "game/game_gestor.h"
-#include "game/saved_keys.h"
+#include "map_fixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench::kFrame;
 
-struct FoodStation {
-    eng::Log log;
-    eng::TypeRegistry registry;
-    std::unique_ptr<eng::LevelLibrary> levels;
-    std::unique_ptr<eng::InMemoryServices> services;
-    std::unique_ptr<eng::World> world;
+struct FoodStation : bench::Map {
     std::vector<corvalt::StateController*> bosses;
 
-    explicit FoodStation(int bossCount) {
-        corvalt::app::registerAllTypes(registry);
-        const auto root = corvalt::app::defaultRoot();
-        levels = std::make_unique<eng::LevelLibrary>(root, registry, log);
-        services = std::make_unique<eng::InMemoryServices>(log, root);
-        eng::WorldConfig config;
-        config.services = services->view();
-        world = std::make_unique<eng::World>(registry, log, config);
-        world->setLevels(levels.get());
-        world->setAssets(&levels->assets());
-        corvalt::SavedKeys(*world).set(corvalt::keys::Dificil, 2);
-        world->loadSceneAsync("4StFood");
-        world->step(kFrame);
+    explicit FoodStation(int bossCount) : Map("4StFood", bench::hardest) {
         // The director holds both, the inactive one included.
         GameGestor* director = GameGestor::Instance;
         eng::GameObject* groups[] = {director ? director->StBoss1.get() : nullptr,

@@ -26,38 +26,20 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/world.h"
 #include "engine/services/in_memory.h"
-#include "game/saved_keys.h"
+#include "map_fixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench::kFrame;
 
 // Points of the sewer's patrol: the tunnel and the cistern.
 const std::vector<eng::Vec3> kSpots = {{0, 0, 10}, {0, 0, 20}, {0, 0, 30}, {0, 0, 40}, {-3, 0, 51},
                                        {-1, 0, 15}, {1, 0, 25}, {-1, 0, 35}, {4, 0, 58}, {-6, 0, 48}};
 
-struct Sewer {
-    eng::Log log;
-    eng::TypeRegistry registry;
-    std::unique_ptr<eng::LevelLibrary> levels;
-    std::unique_ptr<eng::InMemoryServices> services;
-    std::unique_ptr<eng::World> world;
+struct Sewer : bench::Map {
     std::vector<corvalt::EnemyAI*> hunters;
 
-    explicit Sewer(int hunterCount) {
-        corvalt::app::registerAllTypes(registry);
-        const auto root = corvalt::app::defaultRoot();
-        levels = std::make_unique<eng::LevelLibrary>(root, registry, log);
-        services = std::make_unique<eng::InMemoryServices>(log, root);
-        eng::WorldConfig config;
-        config.services = services->view();
-        world = std::make_unique<eng::World>(registry, log, config);
-        world->setLevels(levels.get());
-        world->setAssets(&levels->assets());
-        corvalt::SavedKeys(*world).set(corvalt::keys::Dificil, 2);
-        world->loadSceneAsync("2StSewer");
-        world->step(kFrame);
-
+    explicit Sewer(int hunterCount) : Map("2StSewer", bench::hardest) {
         if (eng::GameObject* own = world->find("SewerHunter/Hunter"))
             if (auto* ai = own->getComponent<corvalt::EnemyAI>()) hunters.push_back(ai);
         if (hunterCount == 0) {

@@ -2,6 +2,7 @@
 // A game map loaded into a headless World as the game does it, for the
 // benchmarks that measure a real frame.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,10 +14,14 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "engine/services/in_memory.h"
+#include "game/saved_keys.h"
 
 namespace bench {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// The saved difficulty 2, where the enemies decide and look every tick.
+inline void hardest(eng::World& world) { corvalt::SavedKeys(world).set(corvalt::keys::Dificil, 2); }
 
 struct Map {
     eng::Log log;
@@ -25,7 +30,8 @@ struct Map {
     std::unique_ptr<eng::InMemoryServices> services;
     std::unique_ptr<eng::World> world;
 
-    explicit Map(const std::string& scene) {
+    // `beforeLoad` sets what the map must find when it loads (saved keys).
+    explicit Map(const std::string& scene, const std::function<void(eng::World&)>& beforeLoad = {}) {
         corvalt::app::registerAllTypes(registry);
         const auto root = corvalt::app::defaultRoot();
         levels = std::make_unique<eng::LevelLibrary>(root, registry, log);
@@ -35,6 +41,7 @@ struct Map {
         world = std::make_unique<eng::World>(registry, log, config);
         world->setLevels(levels.get());
         world->setAssets(&levels->assets());
+        if (beforeLoad) beforeLoad(*world);
         world->loadSceneAsync(scene);
         world->step(kFrame);
     }
